@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs what building and testing need, idempotently: Debian packages first,
+# then the web client's npm packages (only when the lock file changed).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+packages=(
+  build-essential cmake g++ pkg-config git
+  libasio-dev nlohmann-json3-dev libsecp256k1-dev libssl-dev libgtest-dev libbrotli-dev
+  libwebkit2gtk-4.1-dev webkit2gtk-driver
+  xvfb xauth dbus dbus-x11 at-spi2-core
+  chromium fonts-dejavu-core
+  nodejs
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  sudo_cmd=""
+  [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+  $sudo_cmd apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if ! command -v npm >/dev/null; then
+  echo "setup: npm is missing; install Node.js 20 with npm" >&2
+  exit 1
+fi
+
+# npm ci only when node_modules does not match the lock file.
+stamp="$root/web/node_modules/.bantrel-lock-stamp"
+if [ ! -f "$stamp" ] || ! cmp -s "$stamp" "$root/web/package-lock.json"; then
+  echo "setup: npm ci in web/"
+  (cd "$root/web" && npm ci --no-audit --no-fund)
+  cp "$root/web/package-lock.json" "$stamp"
+fi

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: native unit and integration tests
+# (CTest, including the desktop program under Xvfb), the web client's unit
+# tests (Vitest) and its browser tests (playwright-core + Debian chromium
+# against a real relay on 127.0.0.1).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+bash scripts/setup.sh
+
+build="${BANTREL_BUILD_DIR:-$root/build}"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$(nproc)"
+
+echo "== web unit tests"
+(cd web && npm test --silent)
+
+echo "== native tests"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+
+echo "== web browser tests"
+(cd web && npm run --silent test:browser)

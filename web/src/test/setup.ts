@@ -1,0 +1,6 @@
+// Shared Vitest setup: every test starts from empty local storage.
+import { afterEach } from "vitest";
+
+afterEach(() => {
+  localStorage.clear();
+});
