@@ -1,0 +1,35 @@
+// The NIP-07 signer object, backed by the shell's bridge commands.
+import { nip19, type NostrEvent } from "nostr-tools";
+import { invokeCommand } from "./invoke";
+
+export interface WindowNostr {
+  getPublicKey(): Promise<string>;
+  signEvent(event: object): Promise<NostrEvent>;
+}
+
+declare global {
+  interface Window {
+    nostr?: WindowNostr;
+  }
+}
+
+export function decodeNpub(npub: unknown): string {
+  if (typeof npub !== "string") throw new Error("the signer did not answer with an npub");
+  const decoded = nip19.decode(npub);
+  if (decoded.type !== "npub") throw new Error("the signer did not answer with an npub");
+  return decoded.data;
+}
+
+export const bridgeNostr: WindowNostr = {
+  async getPublicKey() {
+    return decodeNpub(await invokeCommand("login", {}));
+  },
+  async signEvent(event) {
+    const text = await invokeCommand<string>("sign_event", { event: JSON.stringify(event) });
+    return JSON.parse(text) as NostrEvent;
+  },
+};
+
+export function installNostr(): void {
+  window.nostr = bridgeNostr;
+}
