@@ -1,0 +1,30 @@
+// Relative age wording shared by every bounty screen ("5 minutes ago", "in a day").
+import dayjs from "dayjs";
+import relativeTime from "dayjs/plugin/relativeTime";
+
+// Unit, bound and wording of each step; a rounded count of 1 or less falls back
+// to the step above, which is how dayjs walks this table.
+dayjs.extend(relativeTime, {
+  thresholds: [
+    { l: "s", r: 44, d: "second" },
+    { l: "m", r: 89 },
+    { l: "mm", r: 44, d: "minute" },
+    { l: "h", r: 89 },
+    { l: "hh", r: 21, d: "hour" },
+    { l: "d", r: 35 },
+    { l: "dd", r: 25, d: "day" },
+    { l: "M", r: 45 },
+    { l: "MM", r: 10, d: "month" },
+    { l: "y", r: 17 },
+    { l: "yy", d: "year" },
+  ],
+  rounding: Math.round,
+});
+
+/** Relative age of a time in seconds since the epoch; undefined for a missing or zero time. */
+export function formatAge(seconds: number | undefined | null): string | undefined {
+  if (seconds === undefined || seconds === null || !Number.isFinite(seconds) || seconds === 0) {
+    return undefined;
+  }
+  return dayjs.unix(seconds).locale("en").fromNow();
+}
