@@ -1,13 +1,17 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import "./index.css";
+// Importing the stores creates them and restores them from local storage
+// before anything is drawn.
+import "@/core/stores/relay-settings";
+import "@/core/stores/session";
+import { installNostr } from "@/bridge/nostr";
+import { App } from "@/core/shell/App";
 
-function Placeholder() {
-  return <main className="p-8 text-center">Bantrel</main>;
-}
+installNostr();
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
-    <Placeholder />
+    <App />
   </StrictMode>,
 );

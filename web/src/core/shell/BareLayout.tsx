@@ -1,0 +1,11 @@
+import { Outlet } from "react-router";
+
+export function BareLayout() {
+  return (
+    <div className="mx-auto w-full max-w-[80rem]">
+      <div className="mx-auto w-full max-w-[42rem] lg:max-w-[64rem]">
+        <Outlet />
+      </div>
+    </div>
+  );
+}

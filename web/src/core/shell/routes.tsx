@@ -1,0 +1,43 @@
+// The route table. A path that matches none of these renders nothing at all:
+// no layout, no header; only the toast area beside the table stays.
+import type { ReactNode } from "react";
+import { Route, Routes } from "react-router";
+import { SignInPage } from "@/core/signin/SignInPage";
+import { SettingsPage } from "@/core/settings/SettingsPage";
+import { BareLayout } from "./BareLayout";
+import { MainLayout } from "./MainLayout";
+
+interface ScreenRoute {
+  path: string;
+  screen: ReactNode;
+}
+
+// Screens shown below the header.
+const mainRoutes: ScreenRoute[] = [
+  { path: "/", screen: null },
+  { path: "/create", screen: null },
+  { path: "/b/:naddr", screen: null },
+  { path: "/u/:npub", screen: null },
+  { path: "/tag/:tag", screen: null },
+  { path: "/settings", screen: <SettingsPage /> },
+];
+
+// Screens without a header.
+const bareRoutes: ScreenRoute[] = [{ path: "/signin", screen: <SignInPage /> }];
+
+export function AppRoutes() {
+  return (
+    <Routes>
+      <Route element={<MainLayout />}>
+        {mainRoutes.map(({ path, screen }) => (
+          <Route key={path} path={path} element={screen} />
+        ))}
+      </Route>
+      <Route element={<BareLayout />}>
+        {bareRoutes.map(({ path, screen }) => (
+          <Route key={path} path={path} element={screen} />
+        ))}
+      </Route>
+    </Routes>
+  );
+}
