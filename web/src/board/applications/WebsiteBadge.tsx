@@ -1,0 +1,23 @@
+import { Globe } from "lucide-react";
+import { useProfileLookup, profileContent } from "@/core/profiles";
+import { useRelaySettings } from "@/core/stores/relay-settings";
+import { Badge } from "@/components/ui/badge";
+
+/** "https://" and the site; a site that already names http(s) keeps only one scheme. */
+export function websiteUrl(website: string): string {
+  return "https://" + website.replace(/^https?:\/\//i, "");
+}
+
+export function WebsiteBadge({ pubkey }: { pubkey: string }) {
+  const subRelays = useRelaySettings((s) => s.subRelays);
+  const website = profileContent(useProfileLookup(pubkey, subRelays)).website;
+  if (typeof website !== "string" || website === "") return null;
+  return (
+    <a href={websiteUrl(website)} target="_blank" rel="noopener noreferrer" data-testid="website-badge">
+      <Badge variant="secondary" className="gap-1 rounded-md">
+        <Globe className="size-3.5" />
+        <span className="hidden sm:inline">{website}</span>
+      </Badge>
+    </a>
+  );
+}

@@ -1,0 +1,12 @@
+export { BountyPage, InvalidBountyAddress } from "./BountyPage";
+export { BountyView, CURRENT_BOUNTY_KEY } from "./BountyView";
+export { BountyHeader } from "./BountyHeader";
+export { BountyTabs } from "./BountyTabs";
+export { StatusBadge } from "./StatusBadge";
+export { AuthorChip } from "./AuthorChip";
+export { DescriptionView } from "./DescriptionView";
+export { RawEventDialog } from "./RawEventDialog";
+export { BountyMenu, EventMenu } from "./EventMenu";
+export { useBroadcast } from "./useBroadcast";
+export { safeMarkdownUrl } from "./markdownUrl";
+export { parseBountyAddress } from "./parseBountyAddress";

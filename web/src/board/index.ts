@@ -1,0 +1,4 @@
+export * from "./model";
+export * from "./list";
+export * from "./bounty";
+export * from "./applications";

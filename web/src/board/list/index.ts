@@ -1,0 +1,11 @@
+export { HomePage } from "./HomePage";
+export { TopicPage } from "./TopicPage";
+export { TopicSelect } from "./TopicSelect";
+export { BountyList } from "./BountyList";
+export { BountyCard } from "./BountyCard";
+export { HunterCount } from "./HunterCount";
+export { LoadMoreButton, LIST_CAP } from "./LoadMoreButton";
+export { formatAge } from "./formatAge";
+export { RewardAmount, formatReward } from "./RewardAmount";
+export { SatoshiIcon } from "./SatoshiIcon";
+export { useAuthor } from "./useAuthor";

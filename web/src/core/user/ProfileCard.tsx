@@ -1,0 +1,79 @@
+import { useEffect, useState, type ReactNode } from "react";
+import { Globe, Zap } from "lucide-react";
+import { useProfileLookup, profileContent } from "@/core/profiles";
+import { useRelaySettings } from "@/core/stores/relay-settings";
+import { AVATAR_URL_BASE } from "@/core/stores/constants";
+import { Card, CardContent, CardFooter, CardHeader } from "@/components/ui/card";
+import { GithubMark } from "@/board/applications/GithubMark";
+import { displayNip05, splitNip05, verifyNip05 } from "./nip05";
+import { ProfileActionsMenu } from "./ProfileActionsMenu";
+
+function field(value: unknown): string | undefined {
+  return typeof value === "string" && value !== "" ? value : undefined;
+}
+
+function FooterLine({ icon, text }: { icon: ReactNode; text: string }) {
+  return (
+    <p className="flex items-center gap-2 break-all">
+      {icon}
+      {text}
+    </p>
+  );
+}
+
+export function ProfileCard({ pubkey }: { pubkey: string }) {
+  const subRelays = useRelaySettings((s) => s.subRelays);
+  const profile = useProfileLookup(pubkey, subRelays);
+  const content = profileContent(profile);
+  // Verified once per card; shown only after the domain has confirmed it.
+  const [verifiedNip05, setVerifiedNip05] = useState<string>();
+
+  useEffect(() => {
+    if (!profile || verifiedNip05 !== undefined) return;
+    const parts = splitNip05(profileContent(profile).nip05);
+    if (!parts) return;
+    let current = true;
+    void verifyNip05(profileContent(profile).nip05, pubkey).then((verified) => {
+      if (current && verified) setVerifiedNip05(displayNip05(parts));
+    });
+    return () => {
+      current = false;
+    };
+  }, [profile, pubkey, verifiedNip05]);
+
+  // Only an absent picture falls back to the avatar service here.
+  const picture = typeof content.picture === "string" ? content.picture : AVATAR_URL_BASE + pubkey;
+  const website = field(content.website);
+  const lud16 = field(content.lud16);
+  const github = field(content.github);
+  const about = field(content.about);
+
+  return (
+    <Card data-testid="profile-card">
+      <CardHeader className="flex-row items-start gap-4 space-y-0">
+        <img src={picture || undefined} alt="" className="size-24 shrink-0 rounded-lg border object-cover" />
+        <div className="flex min-w-0 flex-1 flex-col gap-1">
+          <h1 data-testid="profile-name" className="break-words text-[1.875rem] font-semibold leading-tight">
+            {field(content.name) ?? ""}
+          </h1>
+          {verifiedNip05 && (
+            <p data-testid="profile-nip05" className="text-sm text-muted-foreground">
+              {verifiedNip05}
+            </p>
+          )}
+        </div>
+        {profile && <ProfileActionsMenu profile={profile} />}
+      </CardHeader>
+      <CardContent>
+        {about && <p className="whitespace-pre-wrap break-words">{about}</p>}
+      </CardContent>
+      {(website || lud16 || github) && (
+        <CardFooter className="flex-col items-start gap-1 text-sm text-muted-foreground">
+          {website && <FooterLine icon={<Globe className="size-4 shrink-0" />} text={website} />}
+          {lud16 && <FooterLine icon={<Zap className="size-4 shrink-0" />} text={lud16} />}
+          {github && <FooterLine icon={<GithubMark className="size-4 shrink-0" />} text={github} />}
+        </CardFooter>
+      )}
+    </Card>
+  );
+}
