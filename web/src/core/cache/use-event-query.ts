@@ -1,0 +1,129 @@
+// Fills one cache key from a relay filter and pages back through older events.
+import { useCallback, useEffect, useRef, useState } from "react";
+import type { Filter, NostrEvent } from "nostr-tools";
+import { joinById, newestFirst } from "./order";
+import { useEventCache } from "./store";
+import { useStableValue } from "./use-stable-value";
+
+export type QueryStatus = "idle" | "fetching";
+
+export interface EventQueryOptions {
+  filter: Filter;
+  eventKey: string;
+  relays: readonly string[];
+  initialEvents?: NostrEvent[];
+  onEventsNotFound?: () => void;
+}
+
+export interface EventQuery {
+  events: NostrEvent[];
+  loading: boolean;
+  status: QueryStatus;
+  noEvents: boolean;
+  loadOlderEvents: (key: string, limit: number) => Promise<void>;
+  invalidate: (key: string) => void;
+}
+
+const NO_EVENTS: NostrEvent[] = [];
+
+async function runQuery(relays: readonly string[], filter: Filter): Promise<NostrEvent[]> {
+  try {
+    return await useEventCache.getState().pool.query(relays, filter);
+  } catch (error) {
+    // A query no relay could answer counts as one without events.
+    console.error("relay query failed", error);
+    return [];
+  }
+}
+
+export function useEventQuery({
+  filter,
+  eventKey,
+  relays,
+  initialEvents = NO_EVENTS,
+  onEventsNotFound,
+}: EventQueryOptions): EventQuery {
+  const events = useEventCache((s) => s.eventMap[eventKey]) ?? NO_EVENTS;
+  const [loading, setLoading] = useState(true);
+  const [status, setStatus] = useState<QueryStatus>("idle");
+  const [noEvents, setNoEvents] = useState(false);
+
+  const stableFilter = useStableValue(filter);
+  const stableRelays = useStableValue(relays);
+  // Read at the moment a load starts, without restarting it when they change.
+  const latest = useRef({ filter: stableFilter, relays: stableRelays, initialEvents, onEventsNotFound });
+  latest.current = { filter: stableFilter, relays: stableRelays, initialEvents, onEventsNotFound };
+  // Each load gets a number; answers of a superseded load leave the state alone.
+  const generation = useRef(0);
+
+  useEffect(() => {
+    const run = ++generation.current;
+    const current = () => run === generation.current;
+    const { setEvents } = useEventCache.getState();
+    setLoading(true);
+    setStatus("fetching");
+    setNoEvents(false);
+
+    const { initialEvents: initial } = latest.current;
+    if (initial.length > 0) {
+      setEvents(eventKey, initial);
+      setLoading(false);
+      setStatus("idle");
+      return;
+    }
+    if ((useEventCache.getState().eventMap[eventKey]?.length ?? 0) > 0) {
+      setLoading(false);
+      setStatus("idle");
+      return;
+    }
+
+    void runQuery(stableRelays, stableFilter).then((found) => {
+      if (found.length > 0) {
+        // Events added to the key while the query ran (the user's own new
+        // event, say) stay in front of the result.
+        const addedMeanwhile = useEventCache.getState().eventMap[eventKey] ?? [];
+        setEvents(eventKey, joinById(addedMeanwhile, newestFirst(found)));
+      }
+      if (!current()) return;
+      setNoEvents(found.length === 0);
+      setStatus("idle");
+    });
+    setLoading(false);
+  }, [eventKey, stableFilter, stableRelays]);
+
+  const loadOlderEvents = useCallback(async (key: string, limit: number) => {
+    const run = generation.current;
+    const current = () => run === generation.current;
+    setLoading(true);
+    setStatus("fetching");
+    const finish = () => {
+      if (!current()) return;
+      setLoading(false);
+      setStatus("idle");
+    };
+
+    const listed = useEventCache.getState().eventMap[key];
+    if (!listed || listed.length === 0) return finish();
+
+    // until is inclusive, so events sharing the oldest second are reachable;
+    // the ones already listed are dropped below.
+    const until = listed[listed.length - 1].created_at;
+    const { filter: base, relays: relayList } = latest.current;
+    const found = await runQuery(relayList, { ...base, limit, until });
+
+    const now = useEventCache.getState().eventMap[key] ?? [];
+    const known = new Set(now.map((e) => e.id));
+    const older = newestFirst(found.filter((e) => !known.has(e.id))).slice(0, limit);
+    if (older.length === 0) {
+      latest.current.onEventsNotFound?.();
+      return finish();
+    }
+    useEventCache.getState().setEvents(key, joinById(now, older));
+    if (current()) setNoEvents(false);
+    finish();
+  }, []);
+
+  const invalidate = useCallback((key: string) => useEventCache.getState().setEvents(key, []), []);
+
+  return { events, loading, status, noEvents, loadOlderEvents, invalidate };
+}

@@ -1,0 +1,59 @@
+// Batched lookup of events that refer to an event id ("#e") or an address ("#a").
+import { useEffect } from "react";
+import type { Filter, NostrEvent } from "nostr-tools";
+import { getTagValue, isAddress } from "@/core/events";
+import { useEventCache } from "./store";
+import { useStableValue } from "./use-stable-value";
+
+export const relatedKey = (keyPrefix: string, reference: string) => `${keyPrefix}-${reference}`;
+
+interface RelatedRequest {
+  kind: number;
+  keyPrefix: string;
+  relays: readonly string[];
+  // The most recent reference decides between "#a" and "#e".
+  reference: string;
+}
+
+async function fetchRelated(references: string[], request: RelatedRequest): Promise<void> {
+  const tag = isAddress(request.reference) ? "a" : "e";
+  const filter: Filter = tag === "a" ? { kinds: [request.kind], "#a": references } : { kinds: [request.kind], "#e": references };
+  const { pool } = useEventCache.getState();
+  let found: NostrEvent[];
+  try {
+    found = await pool.query(request.relays, filter);
+  } catch (error) {
+    console.error("related events query failed", error);
+    return;
+  }
+  for (const event of found) {
+    const value = getTagValue(tag, event);
+    if (value === undefined) continue;
+    const key = relatedKey(request.keyPrefix, value);
+    const { eventMap, addEvent } = useEventCache.getState();
+    // A reference asked twice before its answer came must not count twice.
+    if (eventMap[key]?.some((e) => e.id === event.id)) continue;
+    addEvent(key, event);
+  }
+}
+
+// The list under "<keyPrefix>-<reference>", or undefined while it has no entry.
+export function useRelatedEventsQuery(
+  kind: number,
+  reference: string,
+  keyPrefix: string,
+  relays: readonly string[],
+): NostrEvent[] | undefined {
+  const key = relatedKey(keyPrefix, reference);
+  const events = useEventCache((s) => s.eventMap[key]);
+  const stableRelays = useStableValue(relays);
+
+  useEffect(() => {
+    const { eventMap, relatedBatch } = useEventCache.getState();
+    if (eventMap[relatedKey(keyPrefix, reference)] !== undefined) return;
+    const request: RelatedRequest = { kind, keyPrefix, relays: stableRelays, reference };
+    relatedBatch.add(reference, (references) => void fetchRelated(references, request));
+  }, [kind, reference, keyPrefix, stableRelays]);
+
+  return events;
+}
