@@ -1,0 +1,40 @@
+// One place to set up a browser test file: a relay, the built page served
+// locally and a browser, started before the file's tests and stopped after.
+import { after, before } from "node:test";
+import { startRelay } from "./relay.mjs";
+import { serveDist } from "./server.mjs";
+import { launchBrowser, newSession } from "./browser.mjs";
+
+export { startRelay } from "./relay.mjs";
+export { serveDist } from "./server.mjs";
+export { launchBrowser, newSession, BridgeStandIn } from "./browser.mjs";
+export { makeUser, signAs, profileEvent } from "./keys.mjs";
+
+/**
+ * Registers before/after hooks and returns an object whose fields are filled
+ * once the hooks ran: relay, site ({origin}), browser, and
+ * session(options) = newSession with this file's relay and origin.
+ */
+export function useHarness() {
+  const harness = { relay: undefined, site: undefined, browser: undefined };
+  const sessions = [];
+  before(async () => {
+    [harness.relay, harness.site, harness.browser] = await Promise.all([startRelay(), serveDist(), launchBrowser()]);
+  });
+  after(async () => {
+    await Promise.allSettled(sessions.map((session) => session.close()));
+    await harness.browser?.close();
+    await harness.site?.close();
+    await harness.relay?.close();
+  });
+  harness.session = async (options) => {
+    const session = await newSession(harness.browser, {
+      origin: harness.site.origin,
+      relayUrl: harness.relay.url,
+      ...options,
+    });
+    sessions.push(session);
+    return session;
+  };
+  return harness;
+}

@@ -1,0 +1,17 @@
+// Test users and signed seed events.
+import { finalizeEvent, generateSecretKey, getPublicKey, nip19 } from "nostr-tools";
+
+export function makeUser() {
+  const secretKey = generateSecretKey();
+  const pubkey = getPublicKey(secretKey);
+  return { secretKey, pubkey, npub: nip19.npubEncode(pubkey) };
+}
+
+/** Signs an event of `user`; created_at defaults to now (whole seconds). */
+export function signAs(user, { kind, content = "", tags = [], created_at = Math.floor(Date.now() / 1000) }) {
+  return finalizeEvent({ kind, content, tags, created_at }, user.secretKey);
+}
+
+export function profileEvent(user, profile, created_at) {
+  return signAs(user, { kind: 0, content: JSON.stringify(profile), created_at });
+}
