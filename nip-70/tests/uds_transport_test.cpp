@@ -1,0 +1,185 @@
+#include <nip70/uds_client.hpp>
+
+#include "support.hpp"
+
+#include <asio/detached.hpp>
+#include <asio/io_context.hpp>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <future>
+#include <set>
+#include <vector>
+
+namespace bantrel::nip70 {
+namespace {
+
+using testing::Listener;
+using testing::TempDir;
+using testing::run;
+
+JsonRpcRequest request(std::string method = "getPublicKey") {
+    return {{}, std::move(method), std::nullopt, JsonRpcId::null()};
+}
+
+class UdsTransport : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string socket_path = dir.file("signer.sock");
+    UnixDomainSocketJsonRpcClientTransport transport{socket_path};
+};
+
+TEST_F(UdsTransport, ConnectFailuresMeanServerNotRunningAndLeaveNoDescriptor) {
+    // A socket file whose listener has gone.
+    std::string stale = dir.file("stale.sock");
+    {
+        int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        stale.copy(address.sun_path, sizeof address.sun_path - 1);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+    }
+    std::string regular = dir.file("plain-file");
+    std::ofstream(regular) << "x";
+
+    const std::string paths[] = {dir.file("absent.sock"), stale, regular, dir.path(),
+                                 dir.path() + "/" + std::string(200, 'p'), ""};
+    std::size_t before = testing::open_descriptor_count();
+    for (const std::string& path : paths) {
+        UnixDomainSocketJsonRpcClientTransport to(path);
+        auto result = run(to.send_request(request()));
+        ASSERT_FALSE(result.has_value()) << path;
+        EXPECT_EQ(result.error(), UdsClientError::ServerNotRunning) << path;
+    }
+    EXPECT_EQ(testing::open_descriptor_count(), before);
+}
+
+TEST_F(UdsTransport, SendsRequestUntilHalfCloseAndReadsAnswerWithLineEnd) {
+    std::promise<std::string> received;
+    Listener listener(socket_path, testing::answer_each([&](const std::string& bytes) {
+        received.set_value(bytes);
+        return std::string(R"({"jsonrpc":"2.0","result":"abc","id":null})") + "\n";
+    }));
+    auto result = run(transport.send_request(request()));
+    ASSERT_TRUE(result.has_value()) << result.error();
+    EXPECT_EQ(*result, (JsonRpcResponse{{}, JsonRpcId::null(), {JsonRpcResponseData::Success{Json("abc")}}}));
+    EXPECT_EQ(received.get_future().get(), write_request(request()));
+}
+
+TEST_F(UdsTransport, AnswerIdIsReturnedUnchanged) {
+    Listener listener(socket_path, testing::answer_each(
+                                       [](const std::string&) {
+                                           return std::string(R"({"jsonrpc":"2.0","result":1,"id":42})");
+                                       },
+                                       1));
+    auto result = run(transport.send_request(request()));
+    ASSERT_TRUE(result.has_value()) << result.error();
+    EXPECT_EQ(result->id, JsonRpcId::number(42));
+}
+
+TEST_F(UdsTransport, BadAnswersAreMalformedResponses) {
+    const std::string answers[] = {
+        "",                                                                           // closed without writing
+        R"({"jsonrpc":"2.0","result":1,"id":null)",                                   // cut short
+        R"({"jsonrpc":"2.0","result":1,"id":null}{"jsonrpc":"2.0","result":1,"id":null})",  // two answers
+        "not json",
+    };
+    for (const std::string& answer : answers) {
+        Listener listener(socket_path, testing::answer_each([&](const std::string&) { return answer; }));
+        auto result = run(transport.send_request(request()));
+        ASSERT_FALSE(result.has_value()) << answer;
+        EXPECT_EQ(result.error(), UdsClientError::MalformedResponse) << answer;
+    }
+}
+
+TEST_F(UdsTransport, LargeAnswerIsReadWhole) {
+    std::string big(3 << 20, 'a');
+    Listener listener(socket_path, testing::answer_each([&](const std::string&) {
+        return R"({"jsonrpc":"2.0","result":")" + big + R"(","id":null})";
+    }));
+    auto result = run(transport.send_request(request()));
+    ASSERT_TRUE(result.has_value()) << result.error();
+    EXPECT_EQ(std::get<JsonRpcResponseData::Success>(result->data.value).result, Json(big));
+}
+
+TEST_F(UdsTransport, PeerClosingDuringLargeWriteIsSocketErrorWithoutSigpipe) {
+    // The process keeps the default SIGPIPE action, which would end it.
+    struct sigaction current {};
+    ASSERT_EQ(::sigaction(SIGPIPE, nullptr, &current), 0);
+    ASSERT_EQ(current.sa_handler, SIG_DFL);
+
+    Listener listener(socket_path, [](int listen_fd) {
+        int fd = testing::accept_connection(listen_fd);
+        char first[16];
+        [[maybe_unused]] auto n = ::read(fd, first, sizeof first);  // the client is now writing
+        ::close(fd);
+    });
+    JsonRpcRequest large = request("signEvent");
+    large.params = JsonRpcStructuredValue{JsonRpcStructuredValue::Object{{"content", Json(std::string(8 << 20, 'x'))}}};
+    auto result = run(transport.send_request(std::move(large)));
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), UdsClientError::UdsSocketError);
+}
+
+TEST_F(UdsTransport, ConcurrentCallsUseTwoConnections) {
+    // Answers only once both connections are open, each with its arrival number.
+    Listener listener(socket_path, [](int listen_fd) {
+        int first = testing::accept_connection(listen_fd);
+        int second = testing::accept_connection_within(listen_fd, 10000);
+        int number = 1;
+        for (int fd : {first, second}) {
+            if (fd < 0) continue;
+            testing::read_to_end(fd);
+            testing::write_all(fd, R"({"jsonrpc":"2.0","result":null,"id":)" + std::to_string(number++) + "}");
+            ::close(fd);
+        }
+    });
+    asio::io_context io;
+    std::vector<Result<JsonRpcResponse, UdsClientError>> results;
+    for (int i = 0; i < 2; ++i)
+        asio::co_spawn(io, [&]() -> asio::awaitable<void> { results.push_back(co_await transport.send_request(request())); },
+                       asio::detached);
+    io.run();
+    ASSERT_EQ(results.size(), 2u);
+    std::set<std::int32_t> ids;
+    for (auto& result : results) {
+        ASSERT_TRUE(result.has_value()) << result.error();
+        ids.insert(std::get<std::int32_t>(result->id.value));
+    }
+    EXPECT_EQ(ids, (std::set<std::int32_t>{1, 2}));
+}
+
+TEST_F(UdsTransport, AbandonedCallClosesItsSocket) {
+    std::size_t before = testing::open_descriptor_count();
+    {
+        std::atomic<bool> request_read = false;
+        std::promise<void> release;
+        Listener listener(socket_path, [&, released = release.get_future().share()](int listen_fd) {
+            int fd = testing::accept_connection(listen_fd);
+            testing::read_to_end(fd);
+            request_read = true;
+            released.wait();  // never answers while the client waits
+            ::close(fd);
+        });
+        {
+            asio::io_context io;
+            asio::co_spawn(
+                io, [&]() -> asio::awaitable<void> { (void)co_await transport.send_request(request()); },
+                asio::detached);
+            while (!request_read) io.run_one_for(std::chrono::milliseconds(10));
+        }  // the waiting call is dropped with its io_context
+        release.set_value();
+    }
+    EXPECT_EQ(testing::open_descriptor_count(), before);
+}
+
+}  // namespace
+}  // namespace bantrel::nip70
