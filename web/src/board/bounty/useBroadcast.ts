@@ -1,5 +1,5 @@
 // Republishes an event unchanged to the publish relays, so that it reaches
-// relays that do not hold it yet. Signed events need no new signature.
+// relays that do not hold it yet. A signed event needs no new signature.
 import type { NostrEvent } from "nostr-tools";
 import { useEventPublisher } from "@/core/cache";
 import { useRelaySettings } from "@/core/stores/relay-settings";
@@ -11,14 +11,14 @@ export function useBroadcast() {
 
   async function broadcast(event: NostrEvent) {
     try {
-      await publish(event, () => {});
-      toast("Event broadcast", { description: "The event was sent to your publish relays." });
-    } catch (error) {
-      toast("Broadcast failed", {
-        description: error instanceof Error && error.message ? error.message : "No relay accepted the event.",
-      });
+      await publish(event);
+    } catch {
+      // The publisher has already told the user that no relay accepted it.
+      return;
     }
+    toast("Event broadcast", { description: "The event was sent to your publish relays." });
   }
 
-  return { broadcast, busy: status !== "idle" };
+  // Busy only while a publication runs: after a refusal the user may try again.
+  return { broadcast, busy: status === "pending" };
 }

@@ -1,7 +1,6 @@
 // Picture and name of an event's author as the lists and chips show them.
-import { useProfileLookup, profileContent, shortNpub } from "@/core/profiles";
+import { profileContent, profileName, profilePicture, useProfileLookup } from "@/core/profiles";
 import { useRelaySettings } from "@/core/stores/relay-settings";
-import { AVATAR_URL_BASE } from "@/core/stores/constants";
 
 export type AuthorDisplay = {
   /** The profile event has been found. */
@@ -11,18 +10,14 @@ export type AuthorDisplay = {
   name: string;
 };
 
-function text(value: unknown): string | undefined {
-  return typeof value === "string" && value !== "" ? value : undefined;
-}
-
 export function useAuthor(pubkey: string): AuthorDisplay {
   const subRelays = useRelaySettings((s) => s.subRelays);
   const profile = useProfileLookup(pubkey, subRelays);
   const content = profileContent(profile);
   return {
-    found: profile !== undefined && profile !== null,
+    found: profile !== undefined,
     // Lists and chips fall back to the avatar service also for an empty picture.
-    picture: text(content.picture) ?? AVATAR_URL_BASE + pubkey,
-    name: text(content.name) ?? shortNpub(pubkey) ?? "",
+    picture: profilePicture(pubkey, content, { fallbackWhenEmpty: true }),
+    name: profileName(pubkey, content),
   };
 }

@@ -1,8 +1,7 @@
 import { useEffect, useState, type ReactNode } from "react";
 import { Globe, Zap } from "lucide-react";
-import { useProfileLookup, profileContent } from "@/core/profiles";
+import { profileContent, profilePicture, useProfileLookup } from "@/core/profiles";
 import { useRelaySettings } from "@/core/stores/relay-settings";
-import { AVATAR_URL_BASE } from "@/core/stores/constants";
 import { Card, CardContent, CardFooter, CardHeader } from "@/components/ui/card";
 import { GithubMark } from "@/board/applications/GithubMark";
 import { displayNip05, splitNip05, verifyNip05 } from "./nip05";
@@ -42,7 +41,7 @@ export function ProfileCard({ pubkey }: { pubkey: string }) {
   }, [profile, pubkey, verifiedNip05]);
 
   // Only an absent picture falls back to the avatar service here.
-  const picture = typeof content.picture === "string" ? content.picture : AVATAR_URL_BASE + pubkey;
+  const picture = profilePicture(pubkey, content);
   const website = field(content.website);
   const lud16 = field(content.lud16);
   const github = field(content.github);
