@@ -5,6 +5,8 @@ import "./index.css";
 // before anything is drawn.
 import "@/core/stores/relay-settings";
 import "@/core/stores/session";
+// Then the event cache with a fresh relay pool; relays connect on the first query.
+import "@/core/cache";
 import { installNostr } from "@/bridge/nostr";
 import { App } from "@/core/shell/App";
 

@@ -1,17 +1,22 @@
-import { AVATAR_URL_BASE } from "@/core/stores/constants";
+import { profileContent, profilePicture, useProfileLookup } from "@/core/profiles";
+import { useRelaySettings } from "@/core/stores/relay-settings";
 import { UserMenu } from "./UserMenu";
 
-// The signed-in user's picture; pressing it opens the account menu.
+// The signed-in user's picture; pressing it opens the account menu. The
+// avatar service stands in only when the profile has no picture field.
 export function UserAvatar({ pubkey }: { pubkey: string }) {
-  const picture = AVATAR_URL_BASE + pubkey;
+  const subRelays = useRelaySettings((state) => state.subRelays);
+  const content = profileContent(useProfileLookup(pubkey, subRelays));
+  const name = content.name || undefined;
   return (
     <UserMenu>
       <button
         type="button"
         aria-label="Account menu"
+        title={name}
         className="h-[34px] w-[34px] shrink-0 cursor-pointer overflow-hidden rounded-full border focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring"
       >
-        <img src={picture} alt="" className="h-full w-full object-cover" />
+        <img src={profilePicture(pubkey, content)} alt={name ?? ""} className="h-full w-full object-cover" />
       </button>
     </UserMenu>
   );

@@ -2,7 +2,9 @@
 // no layout, no header; only the toast area beside the table stays.
 import type { ReactNode } from "react";
 import { Route, Routes } from "react-router";
+import { BountyPage, HomePage, TopicPage } from "@/board";
 import { SignInPage } from "@/core/signin/SignInPage";
+import { UserPage } from "@/core/user";
 import { SettingsPage } from "@/core/settings/SettingsPage";
 import { BareLayout } from "./BareLayout";
 import { MainLayout } from "./MainLayout";
@@ -14,11 +16,11 @@ interface ScreenRoute {
 
 // Screens shown below the header.
 const mainRoutes: ScreenRoute[] = [
-  { path: "/", screen: null },
+  { path: "/", screen: <HomePage /> },
   { path: "/create", screen: null },
-  { path: "/b/:naddr", screen: null },
-  { path: "/u/:npub", screen: null },
-  { path: "/tag/:tag", screen: null },
+  { path: "/b/:naddr", screen: <BountyPage /> },
+  { path: "/u/:npub", screen: <UserPage /> },
+  { path: "/tag/:tag", screen: <TopicPage /> },
   { path: "/settings", screen: <SettingsPage /> },
 ];
 

@@ -147,6 +147,17 @@ class Traffic {
   }
 }
 
+/** Polls `check` until it yields a truthy value (returned); gives up after `limitMs`. */
+export async function waitUntil(check, { limitMs = 10000, what = "condition" } = {}) {
+  const start = Date.now();
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() - start > limitMs) throw new Error(`gave up waiting for ${what}`);
+    await new Promise((resume) => setTimeout(resume, 50));
+  }
+}
+
 function watch(page, traffic) {
   page.on("websocket", (socket) => {
     socket.on("framesent", ({ payload }) => {
