@@ -36,8 +36,7 @@ struct NostrEvent {
     std::string content;
     std::string sig;      // 128 lower-case hex digits
     // Member names in the order they were read, every name including ones
-    // outside the seven (and a repeated name twice when parsed from text).
-    // Empty for events built in code.
+    // outside the seven. Empty for events built in code.
     std::vector<std::string> member_order;
 
     friend bool operator==(const NostrEvent&, const NostrEvent&) = default;

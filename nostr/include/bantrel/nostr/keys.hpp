@@ -34,8 +34,9 @@ class SecretKey {
 public:
     static Result<SecretKey, std::string> from_hex(std::string_view hex);
     static Result<SecretKey, std::string> from_bytes(std::span<const std::uint8_t> bytes);
-    // A fresh key from the system's random source.
-    static SecretKey generate();
+    // A fresh key from the system's random source; fails only when that
+    // source does.
+    static Result<SecretKey, std::string> generate();
 
     SecretKey(SecretKey&& other) noexcept;
     SecretKey& operator=(SecretKey&& other) noexcept;
