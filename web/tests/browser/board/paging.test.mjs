@@ -1,0 +1,43 @@
+import { describe, it, before } from "node:test";
+import assert from "node:assert/strict";
+import { makeUser, useHarness } from "../harness/index.mjs";
+import { bountyEvent, nowSeconds, textsOf, waitForTexts } from "./fixtures.mjs";
+
+const harness = useHarness();
+const poster = makeUser();
+const now = nowSeconds();
+const bounties = Array.from({ length: 30 }, (_, i) =>
+  bountyEvent(poster, { d: `b${i + 1}`, title: `Bounty ${i + 1}`, created_at: now - (i + 1) * 1000 }),
+);
+const titles = (n) => bounties.slice(0, n).map((_, i) => `Bounty ${i + 1}`);
+
+describe("home paging", () => {
+  before(() => harness.relay.publish(bounties));
+
+  it("loads five older bounties per press and stops at 25 with 'go outside'", async () => {
+    const session = await harness.session({ user: makeUser() });
+    const page = await session.open("/");
+    await waitForTexts(page, "bounty-title", titles(10), assert);
+
+    for (const shown of [15, 20, 25]) {
+      await page.getByRole("button", { name: "more" }).click();
+      await waitForTexts(page, "bounty-title", titles(shown), assert);
+    }
+    const stop = page.getByRole("button", { name: "go outside" });
+    await stop.waitFor();
+    assert.equal(await stop.isDisabled(), true);
+    assert.equal(await page.getByRole("button", { name: "more" }).count(), 0);
+
+    const pages = session.traffic.reqsForKinds([30050]).map(([filter]) => filter);
+    assert.deepEqual(
+      pages.map(({ limit, until }) => ({ limit, older: until !== undefined })),
+      [
+        { limit: 10, older: false },
+        { limit: 5, older: true },
+        { limit: 5, older: true },
+        { limit: 5, older: true },
+      ],
+    );
+    assert.equal((await textsOf(page, "bounty-title")).length, 25);
+  });
+});
