@@ -1,6 +1,7 @@
 // The relay pool: nostr-tools' SimplePool behind the two operations the
 // cache needs.
-import { SimplePool, type Filter, type NostrEvent } from "nostr-tools";
+import type { Filter, NostrEvent } from "nostr-tools";
+import { SimplePool } from "nostr-tools/pool";
 
 // How long a relay may take to open its connection, and to send EOSE.
 export const RELAY_WAIT_MS = 4400;
