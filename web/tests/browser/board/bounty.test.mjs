@@ -1,7 +1,7 @@
 import { describe, it, before } from "node:test";
 import assert from "node:assert/strict";
 import { nip19 } from "nostr-tools";
-import { makeUser, profileEvent, useHarness } from "../harness/index.mjs";
+import { makeUser, profileEvent, signAs, useHarness } from "../harness/index.mjs";
 import { applicationEvent, bountyEvent, naddrOf, nowSeconds, waitForTexts, zapReceipt } from "./fixtures.mjs";
 
 const harness = useHarness();
@@ -28,6 +28,41 @@ const applications = hunters.map((hunter, i) =>
 // request a stranger signed.
 const receipts = [zapReceipt(lightningService, poster, applications[1]), zapReceipt(lightningService, stranger, applications[2])];
 
+// Hunter 1 proves a GitHub account, hunter 2's gist names another key, hunter
+// 3 claims a name that is no single path segment.
+const hunterProfile = (hunter, i, github, website) =>
+  signAs(hunter, {
+    kind: 0,
+    content: JSON.stringify({ name: `Hunter ${i + 1}`, github, ...(website ? { website } : {}) }),
+    tags: [["i", `github:${github}`, `gist${i + 1}`]],
+  });
+const hunterProfiles = [
+  hunterProfile(hunters[0], 0, "hunter-one", "hunter1.example"),
+  hunterProfile(hunters[1], 1, "hunter-two"),
+  hunterProfile(hunters[2], 2, "../evil"),
+];
+const proofOf = (user) => `Verifying that I control the following Nostr public key: ${user.npub}\n`;
+const GISTS = {
+  "https://gist.githubusercontent.com/hunter-one/gist1/raw": proofOf(hunters[0]),
+  "https://gist.githubusercontent.com/hunter-two/gist2/raw": proofOf(stranger),
+};
+
+async function answerGists(session) {
+  const asked = [];
+  await session.context.route(/gist\.githubusercontent\.com/, (route) => {
+    const url = route.request().url();
+    asked.push(url);
+    return GISTS[url] ? route.fulfill({ status: 200, contentType: "text/plain", body: GISTS[url] }) : route.fulfill({ status: 404 });
+  });
+  return asked;
+}
+
+// A bounty with more applications than the first query asks for.
+const crowded = bountyEvent(poster, { d: "crowded", title: "Crowded bounty", created_at: now - 700 });
+const crowd = Array.from({ length: 22 }, (_, i) =>
+  applicationEvent(makeUser(), crowded, { content: `Applicant ${i + 1}`, created_at: now - 1000 - i * 10 }),
+);
+
 const PAYLOAD = `<script>window.__pwned = "script"</script><img src=x onerror="window.__pwned = 'img'">`;
 const hostile = bountyEvent(poster, {
   d: "hostile",
@@ -49,12 +84,14 @@ describe("bounty page", () => {
   before(async () => {
     await harness.relay.publish(
       profileEvent(poster, { name: "Poster" }),
-      ...hunters.map((hunter, i) => profileEvent(hunter, { name: `Hunter ${i + 1}` })),
+      ...hunterProfiles,
       bounty,
       twinBounty,
       hostile,
       ...applications,
       ...receipts,
+      crowded,
+      ...crowd,
     );
   });
 
@@ -88,6 +125,7 @@ describe("bounty page", () => {
 
   it("opens the applications tab from the address, with 'Paid' only where the poster's receipt names the card", async () => {
     const session = await harness.session({ user: makeUser() });
+    const askedGists = await answerGists(session);
     const page = await session.open(`/b/${naddrOf(bounty)}?tab=applications`);
     await page.getByRole("heading", { name: "Participants" }).waitFor();
     await waitForTexts(page, "application-content", ["Solution 3", "Solution 2", "Solution 1"], assert);
@@ -100,6 +138,36 @@ describe("bounty page", () => {
     assert.deepEqual([...receiptReqs[0][0]["#e"]].sort(), applications.map((a) => a.id).sort());
     assert.equal(await card(1).getByText("Paid", { exact: true }).count(), 0);
     assert.equal(await card(3).getByText("Paid", { exact: true }).count(), 0, "a receipt whose zap request a stranger signed");
+
+    const github = card(1).getByTestId("github-badge");
+    await github.waitFor();
+    assert.deepEqual(
+      await github.evaluate((a) => [a.getAttribute("href"), a.getAttribute("target"), a.getAttribute("rel")]),
+      ["https://github.com/hunter-one", "_blank", "noopener noreferrer"],
+    );
+    assert.equal(await card(1).getByTestId("website-badge").getAttribute("href"), "https://hunter1.example");
+    await page.waitForFunction(() =>
+      performance.getEntriesByType("resource").some((e) => e.name.includes("hunter-two") && e.responseEnd > 0),
+    );
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    assert.equal(await card(2).getByTestId("github-badge").count(), 0, "a gist naming another key proves nothing");
+    assert.equal(await card(3).getByTestId("github-badge").count(), 0);
+    assert.deepEqual([...askedGists].sort(), Object.keys(GISTS).sort(), "a name with '/' or '..' is never asked for");
+
+    await page.getByRole("button", { name: "more" }).click();
+    await page.getByText("There are no applicants to display at this time.").waitFor();
+  });
+
+  it("loads one older application per press", async () => {
+    const session = await harness.session({ user: makeUser() });
+    const page = await session.open(`/b/${naddrOf(crowded)}?tab=applications`);
+    const listed = (n) => crowd.slice(0, n).map((a) => a.content);
+    await waitForTexts(page, "application-content", listed(20), assert);
+    for (const shown of [21, 22]) {
+      await page.getByRole("button", { name: "more" }).click();
+      await waitForTexts(page, "application-content", listed(shown), assert);
+    }
+    await page.getByRole("link", { name: "22 Hunters" }).waitFor();
   });
 
   it("opens each author's own bounty when two share a d value", async () => {
