@@ -1,0 +1,39 @@
+// The signer's listening socket at a file-system path: claimed from a dead
+// predecessor if need be, created with mode 0600, removed again on exit.
+#pragma once
+
+#include <bantrel/result.hpp>
+
+#include <string>
+
+#include <sys/types.h>
+
+namespace bantrel::signer {
+
+class ListeningSocket {
+public:
+    // Binds and listens at `path`. A socket file left by a signer that is gone
+    // is replaced; a live listener, or a file that is not a socket, is left
+    // alone and reported.
+    static Result<ListeningSocket, std::string> open(const std::string& path);
+
+    ListeningSocket(ListeningSocket&& other) noexcept;
+    ListeningSocket& operator=(ListeningSocket&&) = delete;
+    ListeningSocket(const ListeningSocket&) = delete;
+    ~ListeningSocket();
+
+    // Hands the descriptor to its new owner (the acceptor); the path is still
+    // removed when this object goes.
+    int release_fd();
+    const std::string& path() const { return path_; }
+
+private:
+    ListeningSocket(std::string path, int fd, dev_t device, ino_t inode);
+
+    std::string path_;
+    int fd_;
+    dev_t device_;
+    ino_t inode_;
+};
+
+}  // namespace bantrel::signer

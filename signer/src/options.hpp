@@ -1,0 +1,34 @@
+// The signer's command line.
+#pragma once
+
+#include "signer_methods.hpp"
+
+#include <bantrel/result.hpp>
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace bantrel::signer {
+
+inline constexpr const char* default_socket_path = "/tmp/nip-70.sock";
+
+struct Options {
+    std::string socket_path = default_socket_path;
+    std::optional<std::string> key_file;  // the default path when absent
+    bool generate = false;
+    bool help = false;
+    SignerPolicy policy;
+};
+
+// `args` without the program name. Options take their value as the next
+// argument or after "=".
+Result<Options, std::string> parse_options(std::span<const std::string_view> args);
+
+// Reads "URL", "URL:read" or "URL:write" (a ws:// or wss:// address).
+Result<ConfiguredRelay, std::string> parse_relay(std::string_view text);
+
+std::string usage_text();
+
+}  // namespace bantrel::signer

@@ -1,0 +1,38 @@
+// Serves the signer's socket: one request per connection, read to the
+// client's half-close, one answer, then the signer closes.
+#pragma once
+
+#include "rpc.hpp"
+
+#include <asio/awaitable.hpp>
+#include <asio/local/stream_protocol.hpp>
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include <sys/types.h>
+
+namespace bantrel::signer {
+
+struct ServerLimits {
+    // A request larger than this is answered with an error, unread.
+    std::size_t max_request_bytes = 1024 * 1024;
+    // What is discarded after an oversized request so that the client can
+    // still read the answer; the connection is closed beyond it.
+    std::size_t max_discarded_bytes = 16 * 1024 * 1024;
+    // A connection that has not finished within this time is closed, so a
+    // client that never half-closes holds nothing for long.
+    std::chrono::steady_clock::duration connection_deadline = std::chrono::seconds(60);
+};
+
+using LogLine = std::function<void(const std::string&)>;
+
+// Accepts connections until the acceptor is closed; each connection is served
+// by a coroutine of its own on the acceptor's executor.
+asio::awaitable<void> accept_connections(asio::local::stream_protocol::acceptor& acceptor,
+                                         const MethodTable& methods, ServerLimits limits,
+                                         uid_t own_uid, LogLine log);
+
+}  // namespace bantrel::signer

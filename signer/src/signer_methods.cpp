@@ -1,0 +1,101 @@
+#include "signer_methods.hpp"
+
+#include <bantrel/bolt11.hpp>
+#include <bantrel/nostr/event.hpp>
+#include <bantrel/nostr/hex.hpp>
+
+#include <openssl/rand.h>
+
+#include <array>
+#include <cstdint>
+#include <utility>
+
+namespace bantrel::signer {
+namespace {
+
+RpcError invalid_params(std::string detail) {
+    return {rpc_code::invalid_params, "Invalid params: " + std::move(detail)};
+}
+
+Json relays_result(const std::vector<ConfiguredRelay>& relays) {
+    if (relays.empty()) return nullptr;
+    Json result = Json::object();
+    for (const auto& relay : relays) {
+        result[relay.url] = Json{{"read", relay.access.read}, {"write", relay.access.write}};
+    }
+    return result;
+}
+
+MethodResult sign_event(const nostr::SecretKey& key, const std::string& own_pubkey,
+                        const Json* params) {
+    if (params == nullptr || !params->is_object()) {
+        return fail(invalid_params("signEvent takes the unsigned event as an object"));
+    }
+    Json event = *params;
+    // Both are replaced by signing; a caller in the NIP-07 style may leave
+    // them out.
+    if (!event.contains("pubkey")) event["pubkey"] = own_pubkey;
+    if (!event.contains("id")) event["id"] = std::string(64, '0');
+    auto unsigned_event = nostr::unsigned_event_from_json(event);
+    if (!unsigned_event) return fail(invalid_params(unsigned_event.error()));
+    auto signed_event = nostr::sign_event(*unsigned_event, key);
+    if (!signed_event) {
+        return fail(RpcError{rpc_code::signer_failure, "cannot sign: " + signed_event.error()});
+    }
+    return nostr::to_json(*signed_event);
+}
+
+MethodResult pay_invoice(WalletMode wallet, const Json* params) {
+    if (params == nullptr || !params->is_object()) {
+        return fail(invalid_params("payInvoice takes {\"invoice\": text}"));
+    }
+    const auto invoice = params->find("invoice");
+    if (invoice == params->end() || !invoice->is_string()) {
+        return fail(invalid_params("member \"invoice\" must be a string"));
+    }
+    if (!bolt11::parse_invoice(invoice->get_ref<const std::string&>())) {
+        return Json("ErrorMalformedInvoice");
+    }
+    if (wallet == WalletMode::none) return Json{{"ErrorPaymentFailed", no_wallet_text}};
+    std::array<std::uint8_t, 32> preimage{};
+    if (RAND_bytes(preimage.data(), static_cast<int>(preimage.size())) != 1) {
+        return fail(RpcError{rpc_code::signer_failure, "no random bytes for the simulated payment"});
+    }
+    return Json{{"Success", nostr::to_hex(preimage)}};
+}
+
+// Applies the policy's refusals before the method itself runs.
+MethodHandler with_policy(const std::string& method, const SignerPolicy& policy,
+                          MethodHandler handler) {
+    if (policy.rejected_methods.contains(method)) {
+        return [](const Json*) -> MethodResult {
+            return fail(RpcError{rpc_code::rejected, "Rejected"});
+        };
+    }
+    if (policy.failing_methods.contains(method)) {
+        return [](const Json*) -> MethodResult {
+            return fail(RpcError{rpc_code::signer_failure, "InternalError"});
+        };
+    }
+    return handler;
+}
+
+}  // namespace
+
+MethodTable make_signer_methods(std::shared_ptr<const nostr::SecretKey> key, SignerPolicy policy) {
+    const std::string pubkey = nostr::public_key(*key).to_hex();
+    MethodTable table;
+    auto add = [&](const std::string& method, MethodHandler handler) {
+        table.add(method, with_policy(method, policy, std::move(handler)));
+    };
+    add("getPublicKey", [pubkey](const Json*) -> MethodResult { return Json(pubkey); });
+    add("signEvent", [key, pubkey](const Json* params) { return sign_event(*key, pubkey, params); });
+    add("getRelays", [relays = relays_result(policy.relays)](const Json*) -> MethodResult {
+        return relays;
+    });
+    add("payInvoice",
+        [wallet = policy.wallet](const Json* params) { return pay_invoice(wallet, params); });
+    return table;
+}
+
+}  // namespace bantrel::signer

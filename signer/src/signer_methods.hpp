@@ -1,0 +1,51 @@
+// The signer's four methods over its secret key, its relay list and its
+// wallet setting.
+#pragma once
+
+#include "rpc.hpp"
+
+#include <bantrel/nostr/keys.hpp>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace bantrel::signer {
+
+struct RelayAccess {
+    bool read = false;
+    bool write = false;
+    friend bool operator==(const RelayAccess&, const RelayAccess&) = default;
+};
+
+struct ConfiguredRelay {
+    std::string url;
+    RelayAccess access;
+    friend bool operator==(const ConfiguredRelay&, const ConfiguredRelay&) = default;
+};
+
+enum class WalletMode {
+    none,       // payments fail with a clear text
+    simulated,  // payments "succeed" with a made-up preimage; tests and demos only
+};
+
+struct SignerPolicy {
+    std::vector<ConfiguredRelay> relays;
+    WalletMode wallet = WalletMode::none;
+    // Methods answered with "Rejected" (code 1), as if the user declined.
+    std::set<std::string, std::less<>> rejected_methods;
+    // Methods answered with a signer failure (code 2).
+    std::set<std::string, std::less<>> failing_methods;
+};
+
+// The methods whose requests "--reject" refuses: those that act with the key
+// or the wallet on the client's behalf.
+inline const std::set<std::string, std::less<>> signing_methods = {"signEvent", "payInvoice"};
+
+inline constexpr const char* no_wallet_text = "no wallet is configured in this signer";
+
+MethodTable make_signer_methods(std::shared_ptr<const nostr::SecretKey> key, SignerPolicy policy);
+
+}  // namespace bantrel::signer

@@ -1,0 +1,243 @@
+// The real program on a socket in a temporary directory, used as the desktop
+// program would use it.
+#include "signer_process.hpp"
+#include "temp_dir.hpp"
+#include "test_keys.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include <cerrno>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace bantrel::signer {
+namespace {
+
+using namespace test;
+using Json = nlohmann::ordered_json;
+
+const std::string get_public_key = R"({"jsonrpc":"2.0","method":"getPublicKey","id":null})";
+
+// A directory with a key file and room for the socket and the program's log.
+struct Workspace {
+    TempDir dir;
+    std::string socket = dir / "signer.sock";
+    std::string key = dir / "key";
+    std::string log = dir / "stderr.txt";
+
+    Workspace() {
+        std::ofstream(key) << secret_key_hex << "\n";
+        ::chmod(key.c_str(), 0600);
+    }
+    std::vector<std::string> args(std::vector<std::string> extra = {}) const {
+        std::vector<std::string> all{"--socket", socket, "--key-file", key};
+        all.insert(all.end(), extra.begin(), extra.end());
+        return all;
+    }
+};
+
+Json answer_of(const std::optional<std::string>& text) {
+    EXPECT_TRUE(text) << "the exchange failed";
+    if (!text) return Json::object();
+    Json answer = Json::parse(*text, nullptr, false);
+    EXPECT_FALSE(answer.is_discarded()) << "not JSON: " << *text;
+    return answer.is_discarded() ? Json::object() : answer;
+}
+
+TEST(Program, ServesRequestsOnAPrivateSocketAndRemovesItOnStop) {
+    Workspace ws;
+    SignerProcess signer(ws.args({"--test-wallet", "--relay", "ws://127.0.0.1:7447:read"}), ws.log);
+    ASSERT_NE(signer.startup_line(), "") << read_text_file(ws.log);
+    EXPECT_NE(signer.startup_line().find(ws.socket), std::string::npos);
+    EXPECT_NE(signer.startup_line().find("(npub1"), std::string::npos) << signer.startup_line();
+    EXPECT_NE(read_text_file(ws.log).find("payments are simulated"), std::string::npos);
+
+    struct stat info {};
+    ASSERT_EQ(::lstat(ws.socket.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+    EXPECT_EQ(answer_of(round_trip(ws.socket, get_public_key))["result"], public_key_hex);
+    // A broken request costs its own answer only.
+    EXPECT_EQ(answer_of(round_trip(ws.socket, "{\"jsonrpc\""))["error"]["code"], -32700);
+    EXPECT_EQ(answer_of(round_trip(ws.socket, ""))["error"]["code"], -32700);
+    EXPECT_EQ(answer_of(round_trip(ws.socket, get_public_key))["result"], public_key_hex);
+    EXPECT_EQ(answer_of(round_trip(ws.socket, R"({"jsonrpc":"2.0","method":"getRelays","id":1})")),
+              Json::parse(R"({"jsonrpc":"2.0","result":{"ws://127.0.0.1:7447":)"
+                          R"({"read":true,"write":false}},"id":1})"));
+    const Json paid = answer_of(round_trip(
+        ws.socket, Json{{"jsonrpc", "2.0"},
+                        {"method", "payInvoice"},
+                        {"params", {{"invoice", valid_invoice}}},
+                        {"id", nullptr}}
+                       .dump()));
+    EXPECT_TRUE(paid["result"]["Success"].is_string()) << paid.dump();
+
+    EXPECT_EQ(signer.stop(SIGTERM), 0);
+    EXPECT_NE(::lstat(ws.socket.c_str(), &info), 0) << "the socket file is left behind";
+    const std::string log = read_text_file(ws.log);
+    EXPECT_EQ(log.find("0000000000000000000000000000000000000000000000000000000000000003"),
+              std::string::npos);
+}
+
+TEST(Program, AClientThatNeverHalfClosesDoesNotHoldUpOthers) {
+    Workspace ws;
+    SignerProcess signer(ws.args(), ws.log);
+    ASSERT_NE(signer.startup_line(), "") << read_text_file(ws.log);
+
+    Client slow(ws.socket);
+    ASSERT_TRUE(slow.connected());
+    ASSERT_TRUE(slow.send(R"({"jsonrpc":"2.0",)"));
+    Client quick(ws.socket);
+    ASSERT_TRUE(quick.connected());
+    ASSERT_TRUE(quick.send(get_public_key));
+    quick.half_close();
+    EXPECT_EQ(answer_of(quick.read_to_end())["result"], public_key_hex);
+
+    // The slow one is still being served once it finishes.
+    ASSERT_TRUE(slow.send(R"("method":"getPublicKey","id":"slow"})"));
+    slow.half_close();
+    const Json answer = answer_of(slow.read_to_end());
+    EXPECT_EQ(answer["result"], public_key_hex);
+    EXPECT_EQ(answer["id"], "slow");
+}
+
+TEST(Program, AnswersAnOversizedRequestWithAnError) {
+    Workspace ws;
+    SignerProcess signer(ws.args(), ws.log);
+    ASSERT_NE(signer.startup_line(), "") << read_text_file(ws.log);
+    // Valid JSON, only too long: white space before a real request.
+    const std::string request = std::string(1024 * 1024, ' ') + get_public_key;
+    const Json answer = answer_of(round_trip(ws.socket, request));
+    EXPECT_EQ(answer["error"]["code"], -32600) << answer.dump();
+    // Just under the bound is still served.
+    const std::string fitting = std::string(1024 * 1024 - get_public_key.size(), ' ') + get_public_key;
+    EXPECT_EQ(answer_of(round_trip(ws.socket, fitting))["result"], public_key_hex);
+}
+
+// Runs `client` as user "nobody" in a forked child; its exit code tells what
+// it saw: 0 no connection, 1 connected but got no answer, 2 got an answer.
+int connect_as_nobody(const std::string& socket_path) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(9);
+        Client client(socket_path);
+        if (!client.connected()) ::_exit(0);
+        client.send(get_public_key);
+        client.half_close();
+        const auto answer = client.read_to_end();
+        ::_exit(answer && !answer->empty() ? 2 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Program, ServesNoOtherUser) {
+    if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+    Workspace ws;
+    ::chmod(ws.dir.path().c_str(), 0711);
+    SignerProcess signer(ws.args(), ws.log);
+    ASSERT_NE(signer.startup_line(), "") << read_text_file(ws.log);
+
+    // The file mode alone keeps other users out.
+    EXPECT_EQ(connect_as_nobody(ws.socket), 0);
+    // Should the mode ever be widened, the peer check still refuses them.
+    ASSERT_EQ(::chmod(ws.socket.c_str(), 0666), 0);
+    EXPECT_EQ(connect_as_nobody(ws.socket), 1);
+    EXPECT_NE(read_text_file(ws.log).find("refused a connection from user id 65534"),
+              std::string::npos)
+        << read_text_file(ws.log);
+    // The owner is served all along.
+    EXPECT_EQ(answer_of(round_trip(ws.socket, get_public_key))["result"], public_key_hex);
+}
+
+void make_dead_socket(const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);  // the file stays, nobody listens
+}
+
+struct StartCase {
+    const char* name;
+    std::function<void(const Workspace&)> prepare;
+    const char* refusal;  // null: the program starts
+};
+
+class ProgramStart : public testing::TestWithParam<StartCase> {};
+
+TEST_P(ProgramStart, ClaimsTheSocketPathOnlyWhenItIsFree) {
+    Workspace ws;
+    GetParam().prepare(ws);
+    SignerProcess signer(ws.args(), ws.log);
+    if (GetParam().refusal == nullptr) {
+        ASSERT_NE(signer.startup_line(), "") << read_text_file(ws.log);
+        EXPECT_EQ(answer_of(round_trip(ws.socket, get_public_key))["result"], public_key_hex);
+        return;
+    }
+    EXPECT_EQ(signer.startup_line(), "");
+    EXPECT_NE(signer.wait(), 0);
+    EXPECT_NE(read_text_file(ws.log).find(GetParam().refusal), std::string::npos)
+        << read_text_file(ws.log);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ProgramStart,
+    testing::Values(
+        StartCase{"Free", [](const Workspace&) {}, nullptr},
+        StartCase{"StaleSocket", [](const Workspace& ws) { make_dead_socket(ws.socket); }, nullptr},
+        StartCase{"RegularFile",
+                  [](const Workspace& ws) { std::ofstream(ws.socket) << "keep me"; },
+                  "is not a socket"},
+        StartCase{"KeyReadableByGroup",
+                  [](const Workspace& ws) { ::chmod(ws.key.c_str(), 0640); }, "group or others"},
+        StartCase{"MissingKey", [](const Workspace& ws) { ::unlink(ws.key.c_str()); },
+                  "--generate"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Program, RefusesToStartBesideALiveSigner) {
+    Workspace ws;
+    SignerProcess first(ws.args(), ws.log);
+    ASSERT_NE(first.startup_line(), "") << read_text_file(ws.log);
+    const std::string second_log = ws.dir / "second.txt";
+    SignerProcess second(ws.args(), second_log);
+    EXPECT_EQ(second.startup_line(), "");
+    EXPECT_NE(second.wait(), 0);
+    EXPECT_NE(read_text_file(second_log).find("already listening"), std::string::npos)
+        << read_text_file(second_log);
+    // The first one keeps its socket and goes on serving.
+    EXPECT_EQ(answer_of(round_trip(ws.socket, get_public_key))["result"], public_key_hex);
+}
+
+TEST(Program, GeneratePrintsTheNpubButNeverTheKey) {
+    TempDir dir;
+    const std::string key = dir / "new/key";
+    SignerProcess generate({"--generate", "--key-file", key}, dir / "log");
+    const std::string output = generate.rest_of_output();
+    EXPECT_EQ(generate.wait(), 0) << read_text_file(dir / "log");
+    std::string key_hex = read_text_file(key).substr(0, 64);
+    ASSERT_EQ(key_hex.size(), 64u);
+    EXPECT_NE(output.find("npub1"), std::string::npos) << output;
+    EXPECT_EQ(output.find(key_hex), std::string::npos);
+    EXPECT_EQ(read_text_file(dir / "log").find(key_hex), std::string::npos);
+
+    SignerProcess again({"--generate", "--key-file", key}, dir / "log2");
+    EXPECT_NE(again.wait(), 0);
+    EXPECT_NE(read_text_file(dir / "log2").find("already exists"), std::string::npos);
+    EXPECT_EQ(read_text_file(key).substr(0, 64), key_hex);
+}
+
+}  // namespace
+}  // namespace bantrel::signer
