@@ -60,7 +60,7 @@ async function answerGists(session) {
 // A bounty with more applications than the first query asks for.
 const crowded = bountyEvent(poster, { d: "crowded", title: "Crowded bounty", created_at: now - 700 });
 const crowd = Array.from({ length: 22 }, (_, i) =>
-  applicationEvent(makeUser(), crowded, { content: `Applicant ${i + 1}`, created_at: now - 1000 - i * 10 }),
+  applicationEvent(makeUser(), crowded, { content: `Applicant ${i + 1}`, created_at: now - 1000 - i * 300 }),
 );
 
 const PAYLOAD = `<script>window.__pwned = "script"</script><img src=x onerror="window.__pwned = 'img'">`;
