@@ -1,0 +1,59 @@
+// Reading the page's invocation messages and answering each exactly once.
+#include <gtest/gtest.h>
+
+#include "platform/invocation.hpp"
+
+namespace {
+
+using namespace bantrel::desktop;
+
+TEST(InvocationMessage, SplitsCommandReplyIdsAndArguments) {
+    auto message = read_invocation_message(
+        R"({"cmd":"sign_event","callback":4294967295,"error":0,"event":"{}","extra":[1]})");
+    ASSERT_TRUE(message);
+    EXPECT_TRUE(message->cmd_is_text);
+    EXPECT_EQ(message->cmd, "sign_event");
+    EXPECT_EQ(message->callback, 4294967295u);
+    EXPECT_EQ(message->error, 0u);
+    EXPECT_EQ(message->args.dump(), R"({"event":"{}","extra":[1]})");
+
+    auto no_command = read_invocation_message(R"({"cmd":7,"callback":1,"error":2})");
+    ASSERT_TRUE(no_command);
+    EXPECT_FALSE(no_command->cmd_is_text);
+    EXPECT_TRUE(no_command->args.is_object());
+    EXPECT_TRUE(no_command->args.empty());
+}
+
+TEST(InvocationMessage, WithoutUsableReplyIdsThereIsNothingToAnswer) {
+    for (const char* text : {
+             R"({"cmd":"login","error":2})",
+             R"({"cmd":"login","callback":1})",
+             R"({"cmd":"login","callback":-1,"error":2})",
+             R"({"cmd":"login","callback":4294967296,"error":2})",
+             R"({"cmd":"login","callback":1.5,"error":2})",
+             R"({"cmd":"login","callback":"1","error":2})",
+             R"(["login",1,2])",
+             R"(not json)",
+         })
+        EXPECT_FALSE(read_invocation_message(text)) << text;
+}
+
+TEST(Replier, AnswersOnceAndRejectsWhenDroppedUnanswered) {
+    std::vector<Answer> answers;
+    {
+        Replier reply([&](Answer a) { answers.push_back(std::move(a)); });
+        reply.resolve("first");
+        reply.reject("second");
+    }
+    {
+        Replier dropped([&](Answer a) { answers.push_back(std::move(a)); });
+        Replier moved = std::move(dropped);
+    }
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_TRUE(answers[0].success);
+    EXPECT_EQ(answers[0].value, "first");
+    EXPECT_FALSE(answers[1].success);
+    EXPECT_TRUE(answers[1].value.is_string());
+}
+
+}  // namespace
