@@ -1,0 +1,280 @@
+// What the desktop end-to-end tests run against: Xvfb, WebKitWebDriver
+// driving the program's automation build, our signer (or a scripted peer) on
+// /tmp/nip-70.sock, and a few Nostr/BOLT11 helpers from the web client's
+// packages.
+import { spawn, execFile } from "node:child_process";
+import { createRequire } from "node:module";
+import { once } from "node:events";
+import fs from "node:fs";
+import net from "node:net";
+import os from "node:os";
+import path from "node:path";
+import { promisify } from "node:util";
+import { pathToFileURL } from "node:url";
+
+export const SOCKET_PATH = "/tmp/nip-70.sock";
+
+export function requiredEnv(name) {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} is not set (run through ctest)`);
+  return value;
+}
+
+const webRequire = createRequire(path.join(requiredEnv("BANTREL_WEB_DIR"), "package.json"));
+// Packages resolve to their CommonJS build from here; use its exports object.
+export async function importWeb(name) {
+  const module = await import(pathToFileURL(webRequire.resolve(name)).href);
+  const keys = Object.keys(module);
+  return keys.length === 1 && keys[0] === "default" ? module.default : module;
+}
+
+export function tempDir(label) {
+  return fs.mkdtempSync(path.join(os.tmpdir(), `bantrel-desktop-${label}-`));
+}
+
+// A child process that is always ended (by its own id) when the tests end.
+class Child {
+  constructor(command, args, options = {}) {
+    this.output = "";
+    this.process = spawn(command, args, { stdio: ["ignore", "pipe", "pipe"], ...options });
+    for (const stream of [this.process.stdout, this.process.stderr])
+      stream?.on("data", (chunk) => (this.output += chunk));
+    this.exited = once(this.process, "exit");
+  }
+  async stop() {
+    if (this.process.exitCode === null && this.process.signalCode === null) {
+      this.process.kill("SIGTERM");
+      await this.exited;
+    }
+  }
+}
+
+export async function startXvfb() {
+  const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"], {
+    stdio: ["ignore", "ignore", "pipe", "pipe"],
+  });
+  let text = "";
+  for await (const chunk of xvfb.stdio[3]) {
+    text += chunk;
+    if (text.includes("\n")) break;
+  }
+  const display = `:${text.trim()}`;
+  return {
+    display,
+    async stop() {
+      xvfb.kill("SIGTERM");
+      if (xvfb.exitCode === null) await once(xvfb, "exit");
+    },
+  };
+}
+
+async function waitFor(check, what) {
+  for (let i = 0; i < 400; i++) {
+    if (await check()) return;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error(`gave up waiting for ${what}`);
+}
+
+function canConnect(socketPath) {
+  return new Promise((resolve) => {
+    const s = net.connect(socketPath);
+    s.on("connect", () => (s.destroy(), resolve(true)));
+    s.on("error", () => resolve(false));
+  });
+}
+
+// ---------------------------------------------------------------- the signer
+
+export async function generateKey(signerBinary, dir) {
+  const keyFile = path.join(dir, "key");
+  const { stdout } = await promisify(execFile)(signerBinary, ["--generate", "--key-file", keyFile]);
+  const npub = stdout.match(/npub1[02-9ac-hj-np-z]+/)?.[0];
+  if (!npub) throw new Error(`no npub in: ${stdout}`);
+  return { keyFile, npub };
+}
+
+export async function startSigner(signerBinary, keyFile, extraArgs = []) {
+  if (await canConnect(SOCKET_PATH)) throw new Error(`something already listens on ${SOCKET_PATH}`);
+  const signer = new Child(signerBinary, ["--key-file", keyFile, ...extraArgs]);
+  await waitFor(async () => {
+    if (signer.process.exitCode !== null) throw new Error(`signer ended: ${signer.output}`);
+    return canConnect(SOCKET_PATH);
+  }, "the signer's socket");
+  return signer;
+}
+
+// A scripted signer: answers each request with `answer(requestText)` (a JSON
+// value or a promise of one) and counts connections.
+export async function startScriptedPeer(answer) {
+  if (await canConnect(SOCKET_PATH)) throw new Error(`something already listens on ${SOCKET_PATH}`);
+  fs.rmSync(SOCKET_PATH, { force: true });
+  const peer = { connections: 0, requests: [] };
+  const server = net.createServer({ allowHalfOpen: true }, (socket) => {
+    peer.connections++;
+    let text = "";
+    socket.on("data", (chunk) => (text += chunk));
+    socket.on("end", async () => {
+      peer.requests.push(JSON.parse(text));
+      const value = await answer(JSON.parse(text));
+      socket.end(JSON.stringify(value));
+    });
+    socket.on("error", () => {});
+  });
+  server.listen(SOCKET_PATH);
+  await once(server, "listening");
+  peer.stop = async () => {
+    server.close();
+    fs.rmSync(SOCKET_PATH, { force: true });
+  };
+  return peer;
+}
+
+// ---------------------------------------------------------------- WebDriver
+
+export async function startDriver(env) {
+  const probe = net.createServer().listen(0, "127.0.0.1");
+  await once(probe, "listening");
+  const port = probe.address().port;
+  probe.close();
+  const driver = new Child("WebKitWebDriver", [`--port=${port}`], { env });
+  const base = `http://127.0.0.1:${port}`;
+  await waitFor(async () => {
+    try {
+      return (await fetch(`${base}/status`)).ok;
+    } catch {
+      return false;
+    }
+  }, "WebKitWebDriver");
+  driver.base = base;
+  return driver;
+}
+
+async function command(base, method, url, body) {
+  const response = await fetch(`${base}${url}`, {
+    method,
+    headers: { "content-type": "application/json" },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const data = await response.json();
+  if (!response.ok) throw new Error(`${method} ${url}: ${JSON.stringify(data.value)}`);
+  return data.value;
+}
+
+// One run of the program, attached to by WebDriver.
+export class Session {
+  static async open(driver, binary) {
+    const value = await command(driver.base, "POST", "/session", {
+      capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary, args: [] } } },
+    });
+    const session = new Session(driver.base, value.sessionId);
+    await session.run(`
+      while (document.readyState !== "complete") await new Promise((r) => setTimeout(r, 20));
+      return true;`);
+    return session;
+  }
+
+  constructor(base, id) {
+    this.base = base;
+    this.id = id;
+  }
+
+  // Runs an async function body in the page; its value (or thrown text)
+  // comes back as {ok, value} / {ok: false, error}.
+  async run(body, ...args) {
+    const script = `
+      const done = arguments[arguments.length - 1];
+      const args = Array.from(arguments).slice(0, -1);
+      (async (...args) => { ${body} })(...args).then(
+        (value) => done({ ok: true, value }),
+        (error) => done({ ok: false, error: typeof error === "string" ? error : String(error) }));`;
+    const result = await command(this.base, "POST", `/session/${this.id}/execute/async`, { script, args });
+    if (!result.ok) throw new Error(result.error);
+    return result.value;
+  }
+
+  // Invokes a bridge command the way the page's invokeCommand does, and
+  // returns {resolved, value} or {rejected, value}.
+  async invoke(cmd, args) {
+    return this.run(`${INVOKE}; return invoke(args[0], args[1]);`, cmd, args);
+  }
+
+  refresh() {
+    return command(this.base, "POST", `/session/${this.id}/refresh`, {});
+  }
+
+  close() {
+    return command(this.base, "DELETE", `/session/${this.id}`);
+  }
+}
+
+// Page-side helper mirroring the bridge's invokeCommand: two fresh reply ids,
+// whichever answers first removes both.
+export const INVOKE = `
+  const invoke = (cmd, args, onIds) => new Promise((resolve) => {
+    const draw = () => crypto.getRandomValues(new Uint32Array(1))[0];
+    const ok = draw(), err = draw();
+    const settle = (outcome) => (value) => {
+      delete window["_" + ok];
+      delete window["_" + err];
+      resolve({ outcome, value });
+    };
+    Object.defineProperty(window, "_" + ok, { value: settle("resolved"), configurable: true });
+    Object.defineProperty(window, "_" + err, { value: settle("rejected"), configurable: true });
+    if (onIds) onIds(ok, err);
+    window.__BANTREL_INVOKE__(args === undefined ? { cmd, callback: ok, error: err }
+                                                 : { cmd, callback: ok, error: err, ...args });
+  })`;
+
+// ---------------------------------------------------------------- windows
+
+// Viewable top-level windows titled `title`, with their sizes.
+export async function viewableWindows(display, title) {
+  const run = promisify(execFile);
+  const { stdout } = await run("xwininfo", ["-display", display, "-root", "-tree"]);
+  const windows = [];
+  for (const line of stdout.split("\n")) {
+    const m = line.match(/^\s*(0x[0-9a-f]+) "([^"]*)".*?\s(\d+)x(\d+)\+/);
+    if (!m || m[2] !== title) continue;
+    const info = (await run("xwininfo", ["-display", display, "-id", m[1]])).stdout;
+    if (info.includes("Map State: IsViewable"))
+      windows.push({ id: m[1], width: Number(m[3]), height: Number(m[4]) });
+  }
+  return windows;
+}
+
+// ---------------------------------------------------------------- BOLT11
+
+// A fresh, correctly signed BOLT11 invoice (mainnet, 1000 sat), so that the
+// checks of the invoice reader pass.
+export async function makeInvoice(description = "bantrel e2e") {
+  const { secp256k1 } = await importWeb("@noble/curves/secp256k1.js");
+  const { bech32 } = await importWeb("@scure/base");
+  const { randomBytes } = await import("node:crypto");
+  const CHARSET = "qpzry9x8gf2tvdw0s3jn54khce6mua7l";
+  const toWords = (bytes) => bech32.toWords(bytes);
+  const intWords = (value, count) => {
+    const words = [];
+    for (let i = count - 1; i >= 0; i--) words.push(Math.floor(value / 32 ** i) % 32);
+    return words;
+  };
+  const field = (letter, words) => [CHARSET.indexOf(letter), ...intWords(words.length, 2), ...words];
+
+  const hrp = "lnbc10u";
+  const data = [
+    ...intWords(Math.floor(Date.now() / 1000), 7),
+    ...field("p", toWords(randomBytes(32))),
+    ...field("s", toWords(randomBytes(32))),
+    ...field("d", toWords(Buffer.from(description))),
+    ...field("9", [16, 8, 0]),  // var_onion_optin and payment_secret required
+  ];
+  const bits = data.map((w) => w.toString(2).padStart(5, "0")).join("");
+  const dataBytes = Buffer.alloc(Math.ceil(bits.length / 8));
+  for (let i = 0; i < bits.length; i++) if (bits[i] === "1") dataBytes[i >> 3] |= 0x80 >> (i & 7);
+  const message = Buffer.concat([Buffer.from(hrp), dataBytes]);
+  const secret = secp256k1.utils.randomSecretKey();
+  const recovered = secp256k1.sign(message, secret, { prehash: true, format: "recovered" });
+  // noble puts the recovery id first; BOLT11 wants it after r and s.
+  const signature = Buffer.concat([Buffer.from(recovered.slice(1)), Buffer.from([recovered[0]])]);
+  return bech32.encode(hrp, [...data, ...toWords(signature)], false);
+}
