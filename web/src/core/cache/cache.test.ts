@@ -109,7 +109,8 @@ describe("useEventQuery loadOlderEvents", () => {
     act(() => {
       done = result.current.loadOlderEvents(KEY, 5);
     });
-    expect(pool.queries[0].filter).toEqual({ kinds: [30050], limit: 5, until: T });
+    // One more than asked: the listed event of second T comes back and is dropped.
+    expect(pool.queries[0].filter).toEqual({ kinds: [30050], limit: 6, until: T });
     expect(result.current).toMatchObject({ loading: true, status: "fetching" });
 
     const older = [fakeEvent({ created_at: 500 }), fakeEvent({ created_at: 900 })];

@@ -105,11 +105,13 @@ export function useEventQuery({
     const listed = useEventCache.getState().eventMap[key];
     if (!listed || listed.length === 0) return finish();
 
-    // until is inclusive, so events sharing the oldest second are reachable;
-    // the ones already listed are dropped below.
+    // until is inclusive, so events sharing the oldest second are reachable.
+    // The relay sends the listed ones of that second again: ask for that many
+    // more so a full page of unlisted events can still arrive, and drop them.
     const until = listed[listed.length - 1].created_at;
+    const listedAtUntil = listed.filter((e) => e.created_at === until).length;
     const { filter: base, relays: relayList } = latest.current;
-    const found = await runQuery(relayList, { ...base, limit, until });
+    const found = await runQuery(relayList, { ...base, limit: limit + listedAtUntil, until });
 
     const now = useEventCache.getState().eventMap[key] ?? [];
     const known = new Set(now.map((e) => e.id));

@@ -31,11 +31,13 @@ describe("home paging", () => {
     const pages = session.traffic.reqsForKinds([30050]).map(([filter]) => filter);
     assert.deepEqual(
       pages.map(({ limit, until }) => ({ limit, older: until !== undefined })),
+      // Five older ones per press, plus the listed bounty of the oldest second,
+      // which the inclusive until sends again.
       [
         { limit: 10, older: false },
-        { limit: 5, older: true },
-        { limit: 5, older: true },
-        { limit: 5, older: true },
+        { limit: 6, older: true },
+        { limit: 6, older: true },
+        { limit: 6, older: true },
       ],
     );
     assert.equal((await textsOf(page, "bounty-title")).length, 25);
