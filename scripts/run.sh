@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds everything and starts Bantrel Desktop. When no signer listens on
+# /tmp/nip-70.sock, starts our own signer first with a development key of its
+# own (made once, mode 0600); when there is no display, runs under Xvfb.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+bash scripts/setup.sh
+build="${BANTREL_BUILD_DIR:-$root/build}"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$(nproc)" --target bantrel_desktop bantrel-signer
+
+socket=/tmp/nip-70.sock
+listening() {
+  python3 -c 'import socket,sys
+s = socket.socket(socket.AF_UNIX)
+try: s.connect(sys.argv[1])
+except OSError: sys.exit(1)' "$socket"
+}
+
+signer_pid=""
+cleanup() { [ -n "$signer_pid" ] && kill "$signer_pid" 2>/dev/null || true; }
+trap cleanup EXIT
+
+if ! listening; then
+  data="${XDG_DATA_HOME:-$HOME/.local/share}/org.bantrel.desktop/dev-signer"
+  key="$data/key"
+  if [ ! -f "$key" ]; then
+    echo "run: making a development key at $key"
+    "$build/signer/bantrel-signer" --generate --key-file "$key"
+  fi
+  echo "run: starting the signer on $socket"
+  "$build/signer/bantrel-signer" --key-file "$key" &
+  signer_pid=$!
+  for _ in $(seq 100); do listening && break; sleep 0.1; done
+  listening || { echo "run: the signer did not start" >&2; exit 1; }
+fi
+
+program="$build/desktop/bantrel-desktop"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "run: no display found; running under Xvfb (nothing will be visible)"
+  WEBKIT_DISABLE_COMPOSITING_MODE=1 xvfb-run -a "$program"
+else
+  "$program"
+fi
