@@ -14,6 +14,7 @@ struct WriteCase {
     JsonRpcRequest request;
     std::string bytes;
 };
+void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
 
 class WriteRequest : public ::testing::TestWithParam<WriteCase> {};
 
@@ -47,7 +48,8 @@ struct ReadCase {
     std::string name;
     std::string bytes;
     std::optional<JsonRpcResponse> expected;  // nullopt: reading fails
-    std::string message = {};                 // when set, the exact failure message
+    std::string message = {}; void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
+                // when set, the exact failure message
 };
 
 JsonRpcResponse success(JsonRpcId id, const char* result) {

@@ -1,0 +1,173 @@
+// Round-trip figures of Nip70Client against the real signer program, next to
+// a bare Unix-socket echo exchange of the same request size.
+//
+//   nip70_bench [--iterations N] [--socket PATH]
+//
+// Without --socket it starts the signer built with it on a private socket.
+#include <nip70/client.hpp>
+
+#include "signer_process.hpp"
+#include "support.hpp"
+
+#include <bantrel/nostr/id.hpp>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace nip70 = bantrel::nip70;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Times `iterations` sequential calls of `call`; returns each in microseconds.
+std::vector<double> time_calls(int iterations, std::function<asio::awaitable<bool>()> call, bool& all_ok) {
+    std::vector<double> micros;
+    micros.reserve(iterations);
+    all_ok = nip70::testing::run([&]() -> asio::awaitable<bool> {
+        for (int i = 0; i < 20; ++i) co_await call();  // warm-up
+        bool ok = true;
+        for (int i = 0; i < iterations; ++i) {
+            auto start = Clock::now();
+            ok = co_await call() && ok;
+            micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        }
+        co_return ok;
+    }());
+    return micros;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    std::size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+double percentile(std::vector<double> values, double p) {
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(p * values.size()))];
+}
+
+// Accepts connections, reads each request to its end, writes it back, closes.
+class EchoServer {
+public:
+    explicit EchoServer(const std::string& path) : path_(path) {
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path.copy(address.sun_path, sizeof address.sun_path - 1);
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 64) != 0)
+            throw std::runtime_error("echo server cannot listen");
+        thread_ = std::thread([this] {
+            for (;;) {
+                int fd = nip70::testing::accept_connection(fd_);
+                if (fd < 0) return;
+                nip70::testing::write_all(fd, nip70::testing::read_to_end(fd));
+                ::close(fd);
+            }
+        });
+    }
+    ~EchoServer() {
+        ::shutdown(fd_, SHUT_RDWR);  // wakes the blocked accept
+        thread_.join();
+        ::close(fd_);
+        ::unlink(path_.c_str());
+    }
+
+private:
+    std::string path_;
+    int fd_;
+    std::thread thread_;
+};
+
+struct Row {
+    std::string name;
+    std::size_t request_bytes;
+    std::vector<double> client;
+    std::vector<double> echo;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int iterations = 500;
+    std::string socket_path;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string name = argv[i];
+        if (name == "--iterations") iterations = std::max(1, std::atoi(argv[i + 1]));
+        else if (name == "--socket") socket_path = argv[i + 1];
+    }
+
+    nip70::testing::TempDir dir;
+    std::unique_ptr<nip70::testing::SignerProcess> signer;
+    if (socket_path.empty()) {
+        socket_path = dir.file("signer.sock");
+        auto key = bantrel::nostr::SecretKey::generate();
+        if (!key) return std::fprintf(stderr, "no key: %s\n", key.error().c_str()), 1;
+        nip70::testing::write_key_file(dir.file("key"), bantrel::nostr::to_hex(key->secret_bytes()));
+        signer = std::make_unique<nip70::testing::SignerProcess>(
+            BANTREL_SIGNER_PROGRAM, std::vector<std::string>{"--socket", socket_path, "--key-file", dir.file("key")});
+        if (!signer->listening()) return std::fprintf(stderr, "signer did not start: %s\n", signer->first_line().c_str()), 1;
+    }
+
+    nip70::Nip70Client client(socket_path);
+    auto key = nip70::testing::run(client.get_public_key());
+    if (!key) return std::fprintf(stderr, "getPublicKey failed: %s\n", nip70::to_string(key.error()).c_str()), 1;
+
+    nip70::UnsignedNostrEvent event{"", key->to_hex(), 1700000000, 1, {{"t", "bench"}}, "a short note for the bench"};
+    event.id = bantrel::nostr::compute_event_id(event);
+
+    auto bytes_of = [](const nip70::Nip70Request& request) {
+        return nip70::write_request(request.to_json_rpc_request(nip70::JsonRpcId::null()));
+    };
+    const std::string key_request = bytes_of({nip70::Nip70Request::GetPublicKey{}});
+    const std::string sign_request = bytes_of({nip70::Nip70Request::SignEvent{event}});
+
+    std::string echo_path = dir.file("echo.sock");
+    EchoServer echo(echo_path);
+    nip70::UnixDomainSocketJsonRpcClientTransport echo_transport(echo_path);
+    auto echo_call = [&](const std::string& request) {
+        return [&echo_transport, &request]() -> asio::awaitable<bool> {
+            auto answer = co_await echo_transport.send_and_receive_bytes(request);
+            co_return answer.has_value() && *answer == request;
+        };
+    };
+
+    bool ok = true, step_ok = true;
+    std::vector<Row> rows;
+    rows.push_back({"getPublicKey", key_request.size(), {}, {}});
+    rows.back().client = time_calls(iterations, [&]() -> asio::awaitable<bool> {
+        co_return (co_await client.get_public_key()).has_value();
+    }, step_ok);
+    ok &= step_ok;
+    rows.back().echo = time_calls(iterations, echo_call(key_request), step_ok);
+    ok &= step_ok;
+
+    rows.push_back({"signEvent", sign_request.size(), {}, {}});
+    rows.back().client = time_calls(iterations, [&]() -> asio::awaitable<bool> {
+        co_return (co_await client.sign_event(event)).has_value();
+    }, step_ok);
+    ok &= step_ok;
+    rows.back().echo = time_calls(iterations, echo_call(sign_request), step_ok);
+    ok &= step_ok;
+
+    std::printf("%d sequential calls each, times in microseconds (median / p90)\n", iterations);
+    std::printf("%-13s %8s %18s %18s %7s\n", "request", "bytes", "Nip70Client", "bare echo", "ratio");
+    for (const Row& row : rows) {
+        std::printf("%-13s %8zu %9.1f / %6.1f %9.1f / %6.1f %7.2f\n", row.name.c_str(), row.request_bytes, median(row.client),
+                    percentile(row.client, 0.9), median(row.echo), percentile(row.echo, 0.9),
+                    median(row.client) / median(row.echo));
+    }
+    if (!ok) std::fprintf(stderr, "some calls failed\n");
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,165 @@
+// The signer protocol: the four requests, their typed answers and errors, and
+// Nip70Client, which sends each request on a fresh connection.
+#pragma once
+
+#include <nip70/json_rpc.hpp>
+#include <nip70/uds_client.hpp>
+
+#include <bantrel/bolt11.hpp>
+#include <bantrel/nostr/event.hpp>
+#include <bantrel/nostr/keys.hpp>
+#include <bantrel/result.hpp>
+
+#include <asio/awaitable.hpp>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+
+namespace bantrel::nip70 {
+
+using nostr::NostrEvent;
+using nostr::UnsignedNostrEvent;
+using nostr::XOnlyPublicKey;
+
+// A request to pay a Lightning invoice. JSON form: {"invoice": "<BOLT11 text>"}.
+struct PayInvoiceRequest {
+    bolt11::Invoice invoice;
+
+    Json to_json_value() const;
+    // Reads the JSON form; the invoice must pass every BOLT11 check. On failure
+    // the message says what is wrong (for a bad invoice, the invoice reader's
+    // own message).
+    static Result<PayInvoiceRequest, std::string> from_json_value(const Json& value);
+    // The same from JSON text; a text that is no JSON, or names "invoice"
+    // twice, fails with the JSON reader's message.
+    static Result<PayInvoiceRequest, std::string> deserialize_from_string(std::string_view text);
+};
+
+// The signer's account of a payment; every variant is a completed call.
+struct PayInvoiceResponse {
+    struct Success {
+        std::string text;
+        friend bool operator==(const Success&, const Success&) = default;
+    };
+    struct ErrorPaymentFailed {
+        std::string text;
+        friend bool operator==(const ErrorPaymentFailed&, const ErrorPaymentFailed&) = default;
+    };
+    struct ErrorMalformedInvoice {
+        friend bool operator==(ErrorMalformedInvoice, ErrorMalformedInvoice) = default;
+    };
+    std::variant<Success, ErrorPaymentFailed, ErrorMalformedInvoice> value;
+
+    // {"Success": text}, {"ErrorPaymentFailed": text}, {"ErrorMalformedInvoice": null}
+    // or "ErrorMalformedInvoice".
+    static Result<PayInvoiceResponse, std::string> from_json_value(const Json& value);
+
+    friend bool operator==(const PayInvoiceResponse&, const PayInvoiceResponse&) = default;
+};
+
+struct RelayPolicy {
+    bool read = false;
+    bool write = false;
+
+    static Result<RelayPolicy, std::string> from_json_value(const Json& value);
+
+    friend bool operator==(RelayPolicy, RelayPolicy) = default;
+};
+
+using RelayMap = std::unordered_map<std::string, RelayPolicy>;
+
+struct Nip70Request {
+    struct GetPublicKey {};
+    struct SignEvent {
+        UnsignedNostrEvent event;
+    };
+    struct PayInvoice {
+        PayInvoiceRequest request;
+    };
+    struct GetRelays {};
+    std::variant<GetPublicKey, SignEvent, PayInvoice, GetRelays> value;
+
+    // Method names: "getPublicKey", "signEvent", "payInvoice", "getRelays".
+    JsonRpcRequest to_json_rpc_request(JsonRpcId id) const;
+};
+
+// A failure the signer declares with an error code of its own.
+enum class Nip70ServerError { Rejected = 1, InternalError = 2 };
+
+struct Nip70Response;
+// What an answer turns into: a typed response, a signer-declared failure, or
+// an error record (the signer's own, or one made for a result that does not fit).
+using Nip70Conversion = std::variant<Nip70Response, Nip70ServerError, JsonRpcError>;
+
+struct Nip70Response {
+    struct PublicKey {
+        XOnlyPublicKey key;
+        friend bool operator==(const PublicKey&, const PublicKey&) = default;
+    };
+    struct SignedEvent {
+        NostrEvent event;
+        friend bool operator==(const SignedEvent&, const SignedEvent&) = default;
+    };
+    struct PayInvoice {
+        PayInvoiceResponse response;
+        friend bool operator==(const PayInvoice&, const PayInvoice&) = default;
+    };
+    struct Relays {
+        std::optional<RelayMap> relays;
+        friend bool operator==(const Relays&, const Relays&) = default;
+    };
+    std::variant<PublicKey, SignedEvent, PayInvoice, Relays> value;
+
+    // Reads the answer to `request`: error codes 1 and 2 become signer-declared
+    // failures, other error codes pass as their record; a result is read by the
+    // request's method.
+    static Nip70Conversion from_json_rpc_response_data(const JsonRpcRequest& request, const JsonRpcResponseData& data);
+
+    friend bool operator==(const Nip70Response&, const Nip70Response&) = default;
+};
+
+struct Nip70ClientError {
+    struct ProtocolError {
+        friend bool operator==(ProtocolError, ProtocolError) = default;
+    };
+    std::variant<UdsClientError, ProtocolError, Nip70ServerError> value;
+
+    friend bool operator==(const Nip70ClientError&, const Nip70ClientError&) = default;
+};
+
+// Diagnostic names: "Rejected"; "UdsClientError(ServerNotRunning)",
+// "ProtocolError", "ServerError(Rejected)".
+std::string_view to_string(Nip70ServerError error);
+std::string to_string(const Nip70ClientError& error);
+std::ostream& operator<<(std::ostream& out, Nip70ServerError error);
+std::ostream& operator<<(std::ostream& out, const Nip70ClientError& error);
+std::ostream& operator<<(std::ostream& out, const PayInvoiceResponse& response);
+
+// Client of the local signer. Holds only the socket path; every operation
+// opens its own connection, so one client may serve several calls at once.
+class Nip70Client {
+public:
+    static constexpr std::string_view default_socket_path = "/tmp/nip-70.sock";
+
+    Nip70Client() : Nip70Client(std::string(default_socket_path)) {}
+    explicit Nip70Client(std::string socket_path) : transport_(std::move(socket_path)) {}
+
+    const UnixDomainSocketJsonRpcClientTransport& transport() const noexcept { return transport_; }
+
+    // Sends the request with id null; the answer's id is not looked at.
+    asio::awaitable<Result<Nip70Response, Nip70ClientError>> send_request(Nip70Request request) const;
+
+    asio::awaitable<Result<XOnlyPublicKey, Nip70ClientError>> get_public_key() const;
+    asio::awaitable<Result<NostrEvent, Nip70ClientError>> sign_event(UnsignedNostrEvent event) const;
+    // Any of the three payment answers is a result, a failed payment included.
+    asio::awaitable<Result<PayInvoiceResponse, Nip70ClientError>> pay_invoice(PayInvoiceRequest request) const;
+
+private:
+    UnixDomainSocketJsonRpcClientTransport transport_;
+};
+
+}  // namespace bantrel::nip70
