@@ -9,6 +9,7 @@
 #include "signer_process.hpp"
 #include "support.hpp"
 
+#include <bantrel/nostr/hex.hpp>
 #include <bantrel/nostr/id.hpp>
 
 #include <sys/socket.h>
@@ -58,26 +59,27 @@ double percentile(std::vector<double> values, double p) {
     return values[std::min(values.size() - 1, static_cast<std::size_t>(p * values.size()))];
 }
 
-// Accepts connections, reads each request to its end, writes it back, closes.
-class EchoServer {
+// Accepts connections, reads each request to its end, writes what `reply`
+// makes of it, closes.
+class InProcessServer {
 public:
-    explicit EchoServer(const std::string& path) : path_(path) {
+    InProcessServer(const std::string& path, std::function<std::string(const std::string&)> reply) : path_(path) {
         fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         path.copy(address.sun_path, sizeof address.sun_path - 1);
         if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 64) != 0)
             throw std::runtime_error("echo server cannot listen");
-        thread_ = std::thread([this] {
+        thread_ = std::thread([this, reply = std::move(reply)] {
             for (;;) {
                 int fd = nip70::testing::accept_connection(fd_);
                 if (fd < 0) return;
-                nip70::testing::write_all(fd, nip70::testing::read_to_end(fd));
+                nip70::testing::write_all(fd, reply(nip70::testing::read_to_end(fd)));
                 ::close(fd);
             }
         });
     }
-    ~EchoServer() {
+    ~InProcessServer() {
         ::shutdown(fd_, SHUT_RDWR);  // wakes the blocked accept
         thread_.join();
         ::close(fd_);
@@ -94,6 +96,7 @@ struct Row {
     std::string name;
     std::size_t request_bytes;
     std::vector<double> client;
+    std::vector<double> canned;  // Nip70Client against a fixed answer: the client's own share
     std::vector<double> echo;
 };
 
@@ -134,7 +137,19 @@ int main(int argc, char** argv) {
     const std::string sign_request = bytes_of({nip70::Nip70Request::SignEvent{event}});
 
     std::string echo_path = dir.file("echo.sock");
-    EchoServer echo(echo_path);
+    InProcessServer echo(echo_path, [](const std::string& request) { return request; });
+
+    // The signer's real answers, replayed without the signer's work.
+    auto signed_event = nip70::testing::run(client.sign_event(event));
+    if (!signed_event) return std::fprintf(stderr, "signEvent failed: %s\n", nip70::to_string(signed_event.error()).c_str()), 1;
+    const std::string key_answer = R"({"jsonrpc":"2.0","result":")" + key->to_hex() + R"(","id":null})";
+    const std::string sign_answer =
+        R"({"jsonrpc":"2.0","result":)" + bantrel::nostr::to_json(*signed_event).dump() + R"(,"id":null})";
+    std::string canned_path = dir.file("canned.sock");
+    InProcessServer canned(canned_path, [&](const std::string& request) {
+        return request == key_request ? key_answer : sign_answer;
+    });
+    nip70::Nip70Client canned_client(canned_path);
     nip70::UnixDomainSocketJsonRpcClientTransport echo_transport(echo_path);
     auto echo_call = [&](const std::string& request) {
         return [&echo_transport, &request]() -> asio::awaitable<bool> {
@@ -145,28 +160,42 @@ int main(int argc, char** argv) {
 
     bool ok = true, step_ok = true;
     std::vector<Row> rows;
-    rows.push_back({"getPublicKey", key_request.size(), {}, {}});
+    rows.push_back({"getPublicKey", key_request.size(), {}, {}, {}});
     rows.back().client = time_calls(iterations, [&]() -> asio::awaitable<bool> {
         co_return (co_await client.get_public_key()).has_value();
+    }, step_ok);
+    ok &= step_ok;
+    rows.back().canned = time_calls(iterations, [&]() -> asio::awaitable<bool> {
+        co_return (co_await canned_client.get_public_key()).has_value();
     }, step_ok);
     ok &= step_ok;
     rows.back().echo = time_calls(iterations, echo_call(key_request), step_ok);
     ok &= step_ok;
 
-    rows.push_back({"signEvent", sign_request.size(), {}, {}});
+    rows.push_back({"signEvent", sign_request.size(), {}, {}, {}});
     rows.back().client = time_calls(iterations, [&]() -> asio::awaitable<bool> {
         co_return (co_await client.sign_event(event)).has_value();
+    }, step_ok);
+    ok &= step_ok;
+    rows.back().canned = time_calls(iterations, [&]() -> asio::awaitable<bool> {
+        co_return (co_await canned_client.sign_event(event)).has_value();
     }, step_ok);
     ok &= step_ok;
     rows.back().echo = time_calls(iterations, echo_call(sign_request), step_ok);
     ok &= step_ok;
 
     std::printf("%d sequential calls each, times in microseconds (median / p90)\n", iterations);
-    std::printf("%-13s %8s %18s %18s %7s\n", "request", "bytes", "Nip70Client", "bare echo", "ratio");
+    std::printf("%-13s %6s %18s %18s %18s %12s %12s\n", "request", "bytes", "client+signer", "client+canned",
+                "bare echo", "signer/echo", "canned/echo");
+    auto figures = [](const std::vector<double>& v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f / %.1f", median(v), percentile(v, 0.9));
+        return std::string(text);
+    };
     for (const Row& row : rows) {
-        std::printf("%-13s %8zu %9.1f / %6.1f %9.1f / %6.1f %7.2f\n", row.name.c_str(), row.request_bytes, median(row.client),
-                    percentile(row.client, 0.9), median(row.echo), percentile(row.echo, 0.9),
-                    median(row.client) / median(row.echo));
+        std::printf("%-13s %6zu %18s %18s %18s %12.2f %12.2f\n", row.name.c_str(), row.request_bytes,
+                    figures(row.client).c_str(), figures(row.canned).c_str(), figures(row.echo).c_str(),
+                    median(row.client) / median(row.echo), median(row.canned) / median(row.echo));
     }
     if (!ok) std::fprintf(stderr, "some calls failed\n");
     return ok ? 0 : 1;
