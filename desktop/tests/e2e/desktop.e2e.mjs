@@ -3,16 +3,17 @@
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import crypto from "node:crypto";
+import fs from "node:fs";
 import path from "node:path";
 import {
   Session, generateKey, importWeb, makeInvoice, requiredEnv, startDriver, startScriptedPeer,
-  startSigner, startXvfb, tempDir, viewableWindows, INVOKE,
+  startSigner, startXvfb, tempDir, viewableWindows, recordDefaultHandler, INVOKE,
 } from "./harness.mjs";
 
 const program = requiredEnv("BANTREL_DESKTOP_AUTOMATION");
 const signerBinary = requiredEnv("BANTREL_SIGNER");
 
-let xvfb, driver, session, key, signer, peer, nostr;
+let xvfb, driver, session, key, signer, peer, nostr, openedLog;
 const home = tempDir("home");
 
 // Exactly one signer-side peer at a time on the socket.
@@ -39,6 +40,7 @@ before(async () => {
   xvfb = await startXvfb();
   key = await generateKey(signerBinary, tempDir("key"));
   await useSigner();
+  openedLog = recordDefaultHandler(path.join(home, "data"), path.join(home, "config"));
   driver = await startDriver({
     ...process.env,
     DISPLAY: xvfb.display,
@@ -89,10 +91,8 @@ test("login answers the signer's npub, with or without an argument object", asyn
   assert.deepEqual(empty, bare);
 
   const hex = nostr.nip19.decode(key.npub).data;
-  const viaNostr = await session.run(
-    `return typeof window.nostr?.getPublicKey === "function" ? window.nostr.getPublicKey() : null;`);
-  if (viaNostr !== null) assert.equal(viaNostr, hex);
   assert.match(hex, /^[0-9a-f]{64}$/);
+  assert.equal(await session.run(`return window.nostr.getPublicKey();`), hex);
 });
 
 test("sign_event signs the page's event and keeps its fields", async () => {
@@ -108,9 +108,9 @@ test("sign_event signs the page's event and keeps its fields", async () => {
   assert.match(signed.sig, /^[0-9a-f]{128}$/);
   assert.ok(nostr.verifyEvent(signed), "the signature verifies");
 
-  const viaNostr = await session.run(
-    `return typeof window.nostr?.signEvent === "function" ? window.nostr.signEvent(args[0]) : null;`, event);
-  if (viaNostr !== null) assert.ok(nostr.verifyEvent(viaNostr));
+  const viaNostr = await session.run(`return window.nostr.signEvent(args[0]);`, event);
+  assert.equal(viaNostr.id, event.id);
+  assert.ok(nostr.verifyEvent(viaNostr));
 });
 
 test("sign_event replays the signer's member order and refuses members beyond the seven", async () => {
@@ -228,6 +228,33 @@ test("a reload while a command waits drops that answer and disturbs nothing", as
     replies: Object.getOwnPropertyNames(window).filter((n) => /^_\\d+$/.test(n)).length };`);
   assert.deepEqual(state, { marker: "after reload", pending: true, replies: 0 });
   assert.deepEqual(await session.invoke("login"), { outcome: "resolved", value: key.npub });
+});
+
+test("outside links open in the system's handler only from a new-window link that passes the pattern", async () => {
+  const links = [
+    ["plain", "https://example.org/same-window", ""],
+    ["refused", "ftp://example.org/file", "_blank"],
+    ["no-word", "https://-example.org/x", "_blank"],
+    ["mail", "mailto:alice@example.org", "_blank"],
+    ["web", "https://example.org/bounty?x=1", "_blank"],
+  ];
+  await session.run(`for (const [id, href, target] of args[0]) {
+      const a = document.createElement("a");
+      Object.assign(a, { id, href, target, textContent: id });
+      a.style.cssText = "display:block;position:relative;z-index:99999";
+      document.body.prepend(a);
+    }
+    return true;`, links);
+  for (const [id] of links) await session.click(`#${id}`);
+  const expected = ["https://example.org/bounty?x=1", "mailto:alice@example.org"];
+  let opened = [];
+  while (!expected.every((u) => opened.includes(u))) {
+    await new Promise((r) => setTimeout(r, 50));
+    opened = fs.readFileSync(openedLog, "utf8").split("\n").filter(Boolean);
+  }
+  assert.deepEqual(opened.sort(), expected);
+  assert.equal(await session.run(`return location.href;`), "bantrel://app/");
+  await session.refresh();
 });
 
 test("local storage survives a restart", async () => {

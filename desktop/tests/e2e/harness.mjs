@@ -199,6 +199,13 @@ export class Session {
     return this.run(`${INVOKE}; return invoke(args[0], args[1]);`, cmd, args);
   }
 
+  // A real click (a user gesture) on the element matching `css`.
+  async click(css) {
+    const found = await command(this.base, "POST", `/session/${this.id}/element`, { using: "css selector", value: css });
+    const element = Object.values(found)[0];
+    return command(this.base, "POST", `/session/${this.id}/element/${element}/click`, {});
+  }
+
   refresh() {
     return command(this.base, "POST", `/session/${this.id}/refresh`, {});
   }
@@ -225,6 +232,26 @@ export const INVOKE = `
     window.__BANTREL_INVOKE__(args === undefined ? { cmd, callback: ok, error: err }
                                                  : { cmd, callback: ok, error: err, ...args });
   })`;
+
+// ---------------------------------------------------------------- outside links
+
+// Makes a recording program the default handler of https and mailto links
+// for processes that use these XDG folders; returns the file it writes to.
+export function recordDefaultHandler(dataHome, configHome) {
+  const log = path.join(dataHome, "opened.log");
+  fs.mkdirSync(path.join(dataHome, "applications"), { recursive: true });
+  fs.mkdirSync(configHome, { recursive: true });
+  const recorder = path.join(dataHome, "record-open.sh");
+  fs.writeFileSync(recorder, `#!/bin/sh\necho "$1" >> '${log}'\n`, { mode: 0o755 });
+  fs.writeFileSync(path.join(dataHome, "applications", "bantrel-e2e-opener.desktop"),
+    `[Desktop Entry]\nType=Application\nName=e2e opener\nExec=${recorder} %u\nNoDisplay=true\n` +
+    `MimeType=x-scheme-handler/https;x-scheme-handler/http;x-scheme-handler/mailto;\n`);
+  fs.writeFileSync(path.join(configHome, "mimeapps.list"),
+    "[Default Applications]\n" +
+    ["https", "http", "mailto"].map((s) => `x-scheme-handler/${s}=bantrel-e2e-opener.desktop\n`).join(""));
+  fs.writeFileSync(log, "");
+  return log;
+}
 
 // ---------------------------------------------------------------- windows
 
