@@ -32,11 +32,22 @@ export function tempDir(label) {
   return fs.mkdtempSync(path.join(os.tmpdir(), `bantrel-desktop-${label}-`));
 }
 
-// A child process that is always ended (by its own id) when the tests end.
+// Everything started here is ended, by its own id, even when the test
+// process ends abruptly.
+const started = new Set();
+process.on("exit", () => {
+  for (const child of started) if (child.exitCode === null && child.signalCode === null) child.kill("SIGTERM");
+});
+function track(child) {
+  started.add(child);
+  child.on("exit", () => started.delete(child));
+  return child;
+}
+
 class Child {
   constructor(command, args, options = {}) {
     this.output = "";
-    this.process = spawn(command, args, { stdio: ["ignore", "pipe", "pipe"], ...options });
+    this.process = track(spawn(command, args, { stdio: ["ignore", "pipe", "pipe"], ...options }));
     for (const stream of [this.process.stdout, this.process.stderr])
       stream?.on("data", (chunk) => (this.output += chunk));
     this.exited = once(this.process, "exit");
@@ -50,9 +61,9 @@ class Child {
 }
 
 export async function startXvfb() {
-  const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"], {
+  const xvfb = track(spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"], {
     stdio: ["ignore", "ignore", "pipe", "pipe"],
-  });
+  }));
   let text = "";
   for await (const chunk of xvfb.stdio[3]) {
     text += chunk;
