@@ -48,9 +48,9 @@ struct ReadCase {
     std::string name;
     std::string bytes;
     std::optional<JsonRpcResponse> expected;  // nullopt: reading fails
-    std::string message = {}; void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
-                // when set, the exact failure message
+    std::string message = {};                 // when set, the exact failure message
 };
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
 
 JsonRpcResponse success(JsonRpcId id, const char* result) {
     return {{}, std::move(id), {JsonRpcResponseData::Success{Json::parse(result)}}};

@@ -9,7 +9,9 @@
 
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -60,6 +62,42 @@ TEST_F(UdsTransport, ConnectFailuresMeanServerNotRunningAndLeaveNoDescriptor) {
         EXPECT_EQ(result.error(), UdsClientError::ServerNotRunning) << path;
     }
     EXPECT_EQ(testing::open_descriptor_count(), before);
+}
+
+TEST_F(UdsTransport, ListenerOfAnotherUserIsNotTalkedTo) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a listener as another user";
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socket_path.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::chmod(socket_path.c_str(), 0666);
+    ::chmod(dir.path().c_str(), 0755);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t child = ::fork();
+    if (child == 0) {
+        // The listening side's credentials are taken when it starts listening.
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0 || ::listen(fd, 4) != 0) ::_exit(1);
+        char c = 'r';
+        [[maybe_unused]] auto w = ::write(ready[1], &c, 1);
+        int connection = testing::accept_connection(fd);
+        if (connection >= 0) {
+            testing::read_to_end(connection);
+            testing::write_all(connection, R"({"jsonrpc":"2.0","result":"spoofed","id":null})");
+        }
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+    auto result = run(transport.send_request(request()));
+    ::close(fd);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_FALSE(result.has_value()) << *result;
+    EXPECT_EQ(result.error(), UdsClientError::ServerNotRunning);
 }
 
 TEST_F(UdsTransport, SendsRequestUntilHalfCloseAndReadsAnswerWithLineEnd) {

@@ -39,6 +39,16 @@ bool open_socket(StreamProtocol::socket& socket) {
     return true;
 }
 
+// The socket path lies in a directory every user may write to, so anyone
+// could listen there. Only a signer run by this user (or by root, who could
+// read the user's key anyway) is talked to.
+bool peer_is_trusted(StreamProtocol::socket& socket) {
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    if (::getsockopt(socket.native_handle(), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0) return false;
+    return peer.uid == ::geteuid() || peer.uid == 0;
+}
+
 bool fits_socket_address(const std::string& path) {
     return !path.empty() && path.size() < sizeof(sockaddr_un::sun_path) &&
            path.find('\0') == std::string::npos;
@@ -84,7 +94,7 @@ asio::awaitable<Result<std::string, UdsClientError>> UnixDomainSocketJsonRpcClie
     std::error_code ec;
     co_await socket.async_connect(StreamProtocol::endpoint(socket_path_),
                                   asio::redirect_error(asio::use_awaitable, ec));
-    if (ec) co_return fail(UdsClientError::ServerNotRunning);
+    if (ec || !peer_is_trusted(socket)) co_return fail(UdsClientError::ServerNotRunning);
 
     // async_write stops early without an error when a write takes no bytes;
     // anything short of the whole request is a failed exchange.
