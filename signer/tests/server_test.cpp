@@ -1,0 +1,76 @@
+// The accept loop in this process, with limits small enough to reach.
+#include "server.hpp"
+#include "signer_process.hpp"
+#include "temp_dir.hpp"
+
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
+#include <asio/io_context.hpp>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <unistd.h>
+
+namespace bantrel::signer {
+namespace {
+
+using namespace test;
+
+class InProcessServer {
+public:
+    explicit InProcessServer(ServerLimits limits)
+        : acceptor_(io_, asio::local::stream_protocol::endpoint(dir_ / "s.sock")) {
+        methods_.add("echo", [](const Json* params) -> MethodResult {
+            return params ? *params : Json(nullptr);
+        });
+        asio::co_spawn(io_,
+                       accept_connections(acceptor_, methods_, limits, ::geteuid(),
+                                          [](const std::string&) {}),
+                       asio::detached);
+        thread_ = std::thread([this] { io_.run(); });
+    }
+    ~InProcessServer() {
+        io_.stop();
+        thread_.join();
+    }
+    std::string path() const { return dir_ / "s.sock"; }
+
+private:
+    TempDir dir_;
+    asio::io_context io_;
+    asio::local::stream_protocol::acceptor acceptor_;
+    MethodTable methods_;
+    std::thread thread_;
+};
+
+TEST(Server, ClosesAConnectionThatOutlivesItsDeadlineWithoutAnswering) {
+    ServerLimits limits;
+    limits.connection_deadline = std::chrono::milliseconds(50);
+    InProcessServer server(limits);
+    Client stalled(server.path());
+    ASSERT_TRUE(stalled.connected());
+    ASSERT_TRUE(stalled.send(R"({"jsonrpc":"2.0",)"));
+    // Never half-closed: the signer gives up on it and closes.
+    EXPECT_EQ(stalled.read_to_end(), std::string());
+    // The server is still there for the next client.
+    const auto answer =
+        round_trip(server.path(), R"({"jsonrpc":"2.0","method":"echo","params":[1],"id":2})");
+    EXPECT_EQ(answer, std::string(R"({"jsonrpc":"2.0","result":[1],"id":2})") + "\n");
+}
+
+TEST(Server, AnswersARequestBeyondTheBoundWithAnErrorAfterReadingItAll) {
+    ServerLimits limits;
+    limits.max_request_bytes = 100;
+    InProcessServer server(limits);
+    const std::string request = R"({"jsonrpc":"2.0","method":"echo","params":[")" +
+                                std::string(200'000, 'x') + R"("],"id":1})";
+    const auto answer = round_trip(server.path(), request);
+    ASSERT_TRUE(answer);
+    EXPECT_NE(answer->find(R"("code":-32600)"), std::string::npos) << *answer;
+    EXPECT_NE(answer->find("larger than 100 bytes"), std::string::npos) << *answer;
+}
+
+}  // namespace
+}  // namespace bantrel::signer
