@@ -3,7 +3,7 @@
 
 #include "hrp.hpp"
 #include "signature.hpp"
-#include "utf8.hpp"
+#include <bantrel/utf8.hpp>
 
 #include <openssl/evp.h>
 
@@ -178,7 +178,7 @@ Result<std::optional<PublicKey>, std::string> read_fields(Groups fields, Invoice
                 if (!invoice.description) {
                     const auto bytes = to_bytes(data);
                     std::string text(bytes.begin(), bytes.end());
-                    if (!detail::is_valid_utf8(text)) return fail(std::string("description is not valid UTF-8"));
+                    if (!bantrel::is_valid_utf8(text)) return fail(std::string("description is not valid UTF-8"));
                     invoice.description = std::move(text);
                 }
                 break;

@@ -3,7 +3,7 @@
 #include <bantrel/nostr/keys.hpp>
 
 #include "secp_context.hpp"
-#include "utf8.hpp"
+#include <bantrel/utf8.hpp>
 
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
@@ -33,10 +33,10 @@ void make_keypair(const SecretKey& key, ScopedKeypair& out) {
 
 Result<Ok, std::string> check_texts(const UnsignedNostrEvent& event) {
     if (event.kind < 0) return fail(std::string("kind must not be negative"));
-    if (!detail::is_valid_utf8(event.content)) return fail(std::string("content is not valid UTF-8"));
+    if (!bantrel::is_valid_utf8(event.content)) return fail(std::string("content is not valid UTF-8"));
     for (const auto& tag : event.tags) {
         for (const auto& element : tag) {
-            if (!detail::is_valid_utf8(element)) return fail(std::string("a tag is not valid UTF-8"));
+            if (!bantrel::is_valid_utf8(element)) return fail(std::string("a tag is not valid UTF-8"));
         }
     }
     return Ok{};

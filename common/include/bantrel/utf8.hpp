@@ -1,10 +1,15 @@
-#include "utf8.hpp"
+// UTF-8 validation shared by the event and invoice readers: both must refuse
+// text that a JSON writer or a display could not handle.
+#pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
-namespace bantrel::nostr::detail {
+namespace bantrel {
 
-bool is_valid_utf8(std::string_view text) {
+// True for well-formed UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
+inline bool is_valid_utf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<std::uint8_t>(text[i]);
@@ -31,4 +36,4 @@ bool is_valid_utf8(std::string_view text) {
     return true;
 }
 
-}  // namespace bantrel::nostr::detail
+}  // namespace bantrel
