@@ -1,5 +1,6 @@
 import type { ApplicationEvent, BountyEvent } from "@/board/model";
 import { LoadMoreButton } from "@/board/list/LoadMoreButton";
+import { EmptyListNotice } from "@/board/list/EmptyListNotice";
 import { ApplicationCard } from "./ApplicationCard";
 
 type ApplicationsListProps = {
@@ -29,10 +30,10 @@ export function ApplicationsList({
         ))}
       </ul>
       {noEvents && (
-        <div className="py-10 text-center text-muted-foreground">
-          <p className="text-lg font-medium">No applicants found</p>
-          <p className="text-sm">There are no applicants to display at this time.</p>
-        </div>
+        <EmptyListNotice
+          title="No applicants found"
+          description="There are no applicants to display at this time."
+        />
       )}
       <LoadMoreButton
         postsLength={applicationEvents.length}

@@ -1,18 +1,12 @@
 import { useMemo } from "react";
 import { useParams, useSearchParams } from "react-router";
 import { BackButton } from "@/core/shell/BackButton";
+import { InvalidAddressScreen } from "@/core/shell/InvalidAddressScreen";
 import { BountyView } from "./BountyView";
 import { bountyFilter, parseBountyAddress } from "./parseBountyAddress";
 
 export function InvalidBountyAddress() {
-  return (
-    <div className="mx-auto w-full max-w-4xl py-4">
-      <BackButton />
-      <div className="flex min-h-screen items-center justify-center">
-        <p className="text-2xl font-bold">Invalid Bounty Address</p>
-      </div>
-    </div>
-  );
+  return <InvalidAddressScreen message="Invalid Bounty Address" />;
 }
 
 export function BountyPage() {

@@ -4,6 +4,7 @@ import { useRelaySettings } from "@/core/stores/relay-settings";
 import { toast } from "@/components/ui/sonner";
 import { BountyCard } from "./BountyCard";
 import { LoadMoreButton } from "./LoadMoreButton";
+import { EmptyListNotice } from "./EmptyListNotice";
 
 const OLDER_PAGE = 5;
 
@@ -40,10 +41,7 @@ export function BountyList({ initialBounties = [], filter, eventKey, showProfile
         ))}
       </ul>
       {noEvents && (
-        <div className="py-10 text-center text-muted-foreground">
-          <p className="text-lg font-medium">No bounties found</p>
-          <p className="text-sm">There are no bounties to display at this time.</p>
-        </div>
+        <EmptyListNotice title="No bounties found" description="There are no bounties to display at this time." />
       )}
       <LoadMoreButton
         postsLength={events.length}

@@ -1,20 +1,14 @@
 import { useMemo } from "react";
 import { useParams } from "react-router";
 import { BackButton } from "@/core/shell/BackButton";
+import { InvalidAddressScreen } from "@/core/shell/InvalidAddressScreen";
 import { BountyList } from "@/board/list/BountyList";
 import { BOUNTY_KIND } from "@/board/model/kinds";
 import { ProfileCard } from "./ProfileCard";
 import { resolveUserAddress } from "./userAddress";
 
 export function InvalidUserAddress() {
-  return (
-    <div className="mx-auto w-full max-w-4xl py-4">
-      <BackButton />
-      <div className="flex min-h-screen items-center justify-center">
-        <p className="text-2xl font-bold">Invalid user address</p>
-      </div>
-    </div>
-  );
+  return <InvalidAddressScreen message="Invalid user address" />;
 }
 
 export function UserPage() {
