@@ -24,6 +24,8 @@ function receipt(eTag: string, description: string): NostrEvent {
 }
 
 const forged = { ...zapRequest(posterKey, appId), sig: zapRequest(strangerKey, appId).sig };
+// Anyone can name the poster's key in an unsigned request; its tags may be anything.
+const brokenTags = (tags: unknown) => JSON.stringify({ ...zapRequest(posterKey, appId), tags });
 
 describe("isPaymentReceipt", () => {
   it.each([
@@ -34,6 +36,7 @@ describe("isPaymentReceipt", () => {
     ["a request with a borrowed signature", receipt(appId, JSON.stringify(forged)), false],
     ["a description that is not JSON", receipt(appId, "{not json"), false],
     ["a description that is a list", receipt(appId, "[1,2]"), false],
+    ["a request whose tags hold a null", receipt(appId, brokenTags([null, ["e", appId]])), false],
   ])("%s -> %s", (_label, event, paid) => {
     expect(isPaymentReceipt(event, appId, poster)).toBe(paid);
   });

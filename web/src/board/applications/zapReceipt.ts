@@ -2,7 +2,7 @@
 // Anyone can publish a kind-9735 event naming any id, so a receipt counts
 // only when the zap request inside it is signed by the poster and names the
 // application (NIP-57: the receipt's "description" is that request).
-import { verifyEvent, type NostrEvent } from "nostr-tools";
+import { validateEvent, verifyEvent, type NostrEvent } from "nostr-tools";
 import { getTagValue } from "@/core/events";
 import { ZAP_RECEIPT_KIND, ZAP_REQUEST_KIND } from "@/board/model/kinds";
 
@@ -20,7 +20,8 @@ export function isPaymentReceipt(receipt: NostrEvent, applicationId: string, pos
   if (receipt.kind !== ZAP_RECEIPT_KIND || getTagValue("e", receipt) !== applicationId) return false;
   const request = parseZapRequest(getTagValue("description", receipt));
   if (!request || request.kind !== ZAP_REQUEST_KIND || request.pubkey !== posterPubkey) return false;
-  if (!Array.isArray(request.tags) || getTagValue("e", request) !== applicationId) return false;
+  // Only a well-formed request has tags that can be read safely.
+  if (!validateEvent(request) || getTagValue("e", request) !== applicationId) return false;
   try {
     return verifyEvent(request);
   } catch {
