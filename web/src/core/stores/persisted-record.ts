@@ -61,7 +61,9 @@ export function recordStorage<P>(storage: Storage, readState: StateReader<P>): R
         writeBack = true;
         return null;
       }
-      const state = isPlainObject(record.state) ? readState(record.state) : undefined;
+      // A record without "state" stores no field: start values, written back.
+      const stored = "state" in record ? record.state : {};
+      const state = isPlainObject(stored) ? readState(stored) : undefined;
       if (state === undefined) {
         console.error(`"${name}" in local storage holds unusable values; using defaults`);
         return null;

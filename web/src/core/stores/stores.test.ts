@@ -70,6 +70,13 @@ describe("relay settings restore", () => {
       logsError: true,
     },
     { name: "empty list", stored: relayRecord([], DEFAULTS), sub: DEFAULTS, pub: DEFAULTS, after: null, logsError: true },
+    {
+      name: "record without state",
+      stored: JSON.stringify({ version: 0 }),
+      sub: DEFAULTS,
+      pub: DEFAULTS,
+      after: relayRecord(DEFAULTS, DEFAULTS),
+    },
   ];
 
   it.each(cases)("$name", ({ stored, sub, pub, after, logsError }) => {
@@ -140,6 +147,7 @@ describe("session", () => {
     { name: "signed in", stored: record({ pubkey: KEY }), pubkey: KEY, after: record({ pubkey: KEY }) },
     { name: "other version", stored: record({ pubkey: KEY }, 1), pubkey: undefined, after: record({}) },
     { name: "upper-case key", stored: record({ pubkey: KEY.toUpperCase() }), pubkey: undefined, after: null },
+    { name: "record without state", stored: JSON.stringify({ version: 0 }), pubkey: undefined, after: record({}) },
   ])("restores $name", ({ stored, pubkey, after }) => {
     vi.spyOn(console, "error").mockImplementation(() => {});
     if (stored !== null) localStorage.setItem(SESSION_STORAGE_KEY, stored);
