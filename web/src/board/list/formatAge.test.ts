@@ -50,7 +50,8 @@ describe("formatAge", () => {
     expect(formatAge(nowSeconds + offset)).toBe(`in ${wording}`);
   });
 
-  it.each([0, undefined, null, Number.NaN])("gives nothing for %s", (value) => {
+  // Hostile relays may send times the date type cannot hold or measure.
+  it.each([0, undefined, null, Number.NaN, 1e20, 8.64e12, -8.64e12])("gives nothing for %s", (value) => {
     expect(formatAge(value)).toBeUndefined();
   });
 });

@@ -21,10 +21,16 @@ dayjs.extend(relativeTime, {
   rounding: Math.round,
 });
 
+// Dates reach 8.64e12 seconds either side of the epoch. dayjs counts months
+// by stepping from now towards the time, which breaks near that edge and would
+// word a time there, or past it, as "a month"; a year short of it is safe.
+const LAST_MEASURABLE_SECONDS = 8.64e12 - 366 * 86400;
+
 /** Relative age of a time in seconds since the epoch; undefined for a missing or zero time. */
 export function formatAge(seconds: number | undefined | null): string | undefined {
   if (seconds === undefined || seconds === null || !Number.isFinite(seconds) || seconds === 0) {
     return undefined;
   }
+  if (Math.abs(seconds) > LAST_MEASURABLE_SECONDS) return undefined;
   return dayjs.unix(seconds).locale("en").fromNow();
 }
