@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { nip19, type NostrEvent } from "nostr-tools";
-import { bountyAddress, bountyPath, bountyReward, bountyStatus, bountyTitle, applicationStatus } from "./bounty";
+import { bountyAddress, bountyPath, bountyReward, bountyStatus, bountyTitle, applicationStatus, eventTime } from "./bounty";
 
 const author = "a".repeat(64);
 const bounty = (tags: string[][]): NostrEvent => ({
@@ -26,6 +26,15 @@ describe("bounty readers", () => {
     expect(bountyTitle(event)).toBe(title);
     expect(bountyStatus(event)).toBe(status);
     expect(bountyReward(event)).toBe(reward);
+  });
+
+  it.each([
+    [1_700_000_000, 1_700_000_000],
+    [-5, -5],
+    [0, undefined],
+    [Number.NaN, undefined],
+  ])("reads created_at %s as the time %s", (createdAt, time) => {
+    expect(eventTime({ ...bounty([]), created_at: createdAt })).toBe(time);
   });
 
   it("reads application statuses and nothing else", () => {

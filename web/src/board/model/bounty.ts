@@ -59,5 +59,5 @@ export function bountyPath(bounty: BountyEvent, relays: readonly string[]): stri
 
 /** Seconds since the epoch, or undefined for a missing or zero time. */
 export function eventTime(event: NostrEvent): number | undefined {
-  return Number.isFinite(event.created_at) && event.created_at > 0 ? event.created_at : undefined;
+  return Number.isFinite(event.created_at) && event.created_at !== 0 ? event.created_at : undefined;
 }
