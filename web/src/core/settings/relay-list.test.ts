@@ -34,8 +34,11 @@ describe("removeRelay", () => {
     });
   });
 
-  it("refuses to remove the last entry", () => {
-    const change = removeRelay([list[0]], list[0]);
+  it.each([
+    ["the only entry", [list[0]]],
+    ["an entry stored twice and nothing else", [list[0], list[0]]],
+  ])("refuses to empty the list: %s", (_name, relays) => {
+    const change = removeRelay(relays, list[0]);
     expect(change.ok).toBe(false);
   });
 });

@@ -30,8 +30,10 @@ export function addRelay(relays: readonly string[], input: string): RelayListCha
 
 export function removeRelay(relays: readonly string[], url: string): RelayListChange {
   if (!relays.includes(url)) return { ok: true, relays: [...relays] };
-  if (relays.length <= 1) {
+  // A list restored from storage may hold the same entry twice.
+  const rest = relays.filter((relay) => relay !== url);
+  if (rest.length === 0) {
     return { ok: false, error: "Keep at least one relay: add another before removing this one." };
   }
-  return { ok: true, relays: relays.filter((relay) => relay !== url) };
+  return { ok: true, relays: rest };
 }
