@@ -55,13 +55,15 @@ export function ProfileCard({ pubkey }: { pubkey: string }) {
           <h1 data-testid="profile-name" className="break-words text-[1.875rem] font-semibold leading-tight">
             {field(content.name) ?? ""}
           </h1>
-          {verifiedNip05 && (
-            <p data-testid="profile-nip05" className="text-sm text-muted-foreground">
-              {verifiedNip05}
-            </p>
-          )}
+          <div className="flex items-center gap-2">
+            {verifiedNip05 && (
+              <p data-testid="profile-nip05" className="text-sm text-muted-foreground">
+                {verifiedNip05}
+              </p>
+            )}
+            {profile && <ProfileActionsMenu profile={profile} />}
+          </div>
         </div>
-        {profile && <ProfileActionsMenu profile={profile} />}
       </CardHeader>
       <CardContent>
         {about && <p className="whitespace-pre-wrap break-words">{about}</p>}
