@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import { cleanup, render } from "@testing-library/react";
 import type { NostrEvent } from "nostr-tools";
 import { DescriptionView } from "./DescriptionView";
-import { safeMarkdownUrl } from "./markdownUrl";
+import { isOutsideUrl, safeMarkdownUrl } from "./markdownUrl";
 
 afterEach(cleanup);
 
@@ -30,6 +30,24 @@ describe("safeMarkdownUrl", () => {
     ["ftp://example.com", ""],
   ])("%s -> '%s'", (value, kept) => {
     expect(safeMarkdownUrl(value)).toBe(kept);
+  });
+});
+
+describe("isOutsideUrl", () => {
+  it.each([
+    ["https://example.com", true],
+    ["mailto:someone@example.com", true],
+    // Host-relative addresses leave the application as well.
+    ["//evil.example/page", true],
+    ["/\\evil.example/page", true],
+    ["\\\\evil.example", true],
+    ["/\t/evil.example", true],
+    ["/u/npub1abc", false],
+    ["#section", false],
+    ["notes/page", false],
+    [undefined, false],
+  ])("%s -> %s", (value, outside) => {
+    expect(isOutsideUrl(value)).toBe(outside);
   });
 });
 

@@ -19,7 +19,12 @@ export function safeMarkdownUrl(value: string): string {
   return scheme === undefined || SAFE_SCHEME.test(scheme) ? value : "";
 }
 
-/** True for an address that leaves the application (it names a scheme). */
+// "//host" names another host; URL parsing reads "\\" as "/" and drops tabs
+// and line breaks, so those spellings count too.
+const HOST_RELATIVE = /^[\\/]{2}/;
+
+/** True for an address that leaves the application (it names a scheme or a host). */
 export function isOutsideUrl(value: string | undefined): boolean {
-  return value !== undefined && schemeOf(value) !== undefined;
+  if (value === undefined) return false;
+  return schemeOf(value) !== undefined || HOST_RELATIVE.test(value.replace(/[\t\n\r]/g, ""));
 }
