@@ -19,7 +19,7 @@ export function safeMarkdownUrl(value: string): string {
   return scheme === undefined || SAFE_SCHEME.test(scheme) ? value : "";
 }
 
-// "//host" names another host; URL parsing reads "\\" as "/" and drops tabs
+// "//host" names another host; URL parsing reads a backslash as "/" and drops tabs
 // and line breaks, so those spellings count too.
 const HOST_RELATIVE = /^[\\/]{2}/;
 
