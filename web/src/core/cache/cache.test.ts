@@ -71,6 +71,15 @@ describe("useEventQuery first load", () => {
     expect(ids(result.current.events)).toEqual(ids([own, other]));
   });
 
+  it("lists one version of an addressable event that two relays hold in two versions", async () => {
+    const { result } = renderQuery();
+    const tags = [["d", "same"]];
+    const stale = fakeEvent({ kind: 30050, created_at: 100, tags });
+    const fresh = fakeEvent({ kind: 30050, created_at: 200, tags });
+    await act(() => pool.queries[0].answer([stale, fresh]));
+    expect(ids(result.current.events)).toEqual(ids([fresh]));
+  });
+
   it("an empty answer sets noEvents and leaves the key without entry", async () => {
     const { result } = renderQuery();
     await act(() => pool.queries[0].answer([]));
@@ -232,10 +241,20 @@ describe("useRelatedEventsQuery", () => {
     expect(pool.queries[0]).toMatchObject({ relays: RELAYS, filter: { kinds: [30051], "#a": [one, two] } });
 
     const forOne = fakeEvent({ kind: 30051, tags: [["a", one]] });
-    const forTwo = [1, 2].map(() => fakeEvent({ kind: 30051, tags: [["a", two]] }));
+    const forTwo = [1, 2].map((i) => fakeEvent({ kind: 30051, tags: [["a", two], ["d", `hunter-${i}`]] }));
     await act(() => pool.queries[0].answer([forTwo[0], forOne, forTwo[1]]));
     expect(first.result.current).toEqual([forOne]);
     expect(second.result.current).toEqual(forTwo);
+  });
+
+  it("counts two versions of one application once, the newer", async () => {
+    const ref = address("versions");
+    const { result } = render(ref);
+    act(() => vi.advanceTimersByTime(BATCH_DELAY_MS));
+    const tags = [["a", ref], ["d", "hunter"]];
+    const [stale, fresh] = [100, 200].map((t) => fakeEvent({ kind: 30051, created_at: t, tags }));
+    await act(() => pool.queries[0].answer([stale, fresh]));
+    expect(result.current).toEqual([fresh]);
   });
 
   it("uses #e for event ids", () => {

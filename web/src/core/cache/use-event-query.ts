@@ -1,7 +1,7 @@
 // Fills one cache key from a relay filter and pages back through older events.
 import { useCallback, useEffect, useRef, useState } from "react";
 import type { Filter, NostrEvent } from "nostr-tools";
-import { joinById, newestFirst } from "./order";
+import { joinById, latestVersions, newestFirst, unlisted } from "./order";
 import { useEventCache } from "./store";
 import { useStableValue } from "./use-stable-value";
 
@@ -82,7 +82,7 @@ export function useEventQuery({
         // Events added to the key while the query ran (the user's own new
         // event, say) stay in front of the result.
         const addedMeanwhile = useEventCache.getState().eventMap[eventKey] ?? [];
-        setEvents(eventKey, joinById(addedMeanwhile, newestFirst(found)));
+        setEvents(eventKey, latestVersions(joinById(addedMeanwhile, newestFirst(found))));
       }
       if (!current()) return;
       setNoEvents(found.length === 0);
@@ -114,8 +114,7 @@ export function useEventQuery({
     const found = await runQuery(relayList, { ...base, limit: limit + listedAtUntil, until });
 
     const now = useEventCache.getState().eventMap[key] ?? [];
-    const known = new Set(now.map((e) => e.id));
-    const older = newestFirst(found.filter((e) => !known.has(e.id))).slice(0, limit);
+    const older = newestFirst(latestVersions(unlisted(found, now))).slice(0, limit);
     if (older.length === 0) {
       latest.current.onEventsNotFound?.();
       return finish();

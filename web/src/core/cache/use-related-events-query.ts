@@ -2,6 +2,7 @@
 import { useEffect } from "react";
 import type { Filter, NostrEvent } from "nostr-tools";
 import { getTagValue, isAddress } from "@/core/events";
+import { latestVersions, unlisted } from "./order";
 import { useEventCache } from "./store";
 import { useStableValue } from "./use-stable-value";
 
@@ -26,13 +27,14 @@ async function fetchRelated(references: string[], request: RelatedRequest): Prom
     console.error("related events query failed", error);
     return;
   }
-  for (const event of found) {
+  // Two relays may hold two versions of one application: count it once.
+  for (const event of latestVersions(found)) {
     const value = getTagValue(tag, event);
     if (value === undefined) continue;
     const key = relatedKey(request.keyPrefix, value);
     const { eventMap, addEvent } = useEventCache.getState();
     // A reference asked twice before its answer came must not count twice.
-    if (eventMap[key]?.some((e) => e.id === event.id)) continue;
+    if (unlisted([event], eventMap[key] ?? []).length === 0) continue;
     addEvent(key, event);
   }
 }
