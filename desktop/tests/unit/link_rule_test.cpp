@@ -1,6 +1,8 @@
 // The outside-link pattern: what the page may hand to the system's handler.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "main/shell_config.hpp"
 #include "platform/link_rule.hpp"
 
@@ -33,6 +35,17 @@ TEST(OutsideLinkRule, AcceptsWebMailAndPhoneAddressesOnly) {
         {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(rule.allows(c.address), c.allowed) << c.address;
+}
+
+// A page link can be as long as the page makes it; checking it must not
+// exhaust the stack.
+TEST(OutsideLinkRule, DecidesVeryLongAddressesByTheirStart) {
+    const OutsideLinkRule rule(kShellConfig.outside_link_pattern);
+    const std::string tail(1'000'000, 'a');
+    EXPECT_TRUE(rule.allows("https://example.com/" + tail));
+    EXPECT_TRUE(rule.allows("https://" + tail));
+    EXPECT_FALSE(rule.allows("file:///" + tail));
+    EXPECT_FALSE(rule.allows("https://-" + tail));
 }
 
 }  // namespace
