@@ -24,6 +24,18 @@ TEST(InvocationMessage, SplitsCommandReplyIdsAndArguments) {
     EXPECT_TRUE(no_command->args.empty());
 }
 
+// A page string holding a lone surrogate must not make the invocation
+// unreadable, or its promise would never settle.
+TEST(InvocationMessage, LoneSurrogatesBecomeReplacementCharacters) {
+    auto message = read_invocation_message(
+        R"({"cmd":"pay_invoice","callback":1,"error":2,)"
+        R"("payInvoiceRequest":{"invoice":"ln\ud800x\udc00"},"pair":"\ud83d\ude00","text":"\\ud800"})");
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->args["payInvoiceRequest"]["invoice"], "ln\xEF\xBF\xBDx\xEF\xBF\xBD");
+    EXPECT_EQ(message->args["pair"], "\xF0\x9F\x98\x80");
+    EXPECT_EQ(message->args["text"], "\\ud800");
+}
+
 TEST(InvocationMessage, WithoutUsableReplyIdsThereIsNothingToAnswer) {
     for (const char* text : {
              R"({"cmd":"login","error":2})",
