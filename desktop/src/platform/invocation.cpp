@@ -75,8 +75,8 @@ std::optional<InvocationMessage> read_invocation_message(std::string_view text) 
         out.cmd = cmd->get<std::string>();
         out.cmd_is_text = true;
     }
-    for (auto& [name, value] : message.items())
-        if (name != "cmd" && name != "callback" && name != "error") out.args[name] = value;
+    for (auto&& [name, value] : message.items())
+        if (name != "cmd" && name != "callback" && name != "error") out.args[name] = std::move(value);
     return out;
 }
 

@@ -1,6 +1,8 @@
 // Reading the page's invocation messages and answering each exactly once.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/invocation.hpp"
 
 namespace {
@@ -34,6 +36,15 @@ TEST(InvocationMessage, LoneSurrogatesBecomeReplacementCharacters) {
     EXPECT_EQ(message->args["payInvoiceRequest"]["invoice"], "ln\xEF\xBF\xBDx\xEF\xBF\xBD");
     EXPECT_EQ(message->args["pair"], "\xF0\x9F\x98\x80");
     EXPECT_EQ(message->args["text"], "\\ud800");
+}
+
+// Arguments are handed on, not copied: a copy recurses once per nesting level.
+TEST(InvocationMessage, ReadsDeeplyNestedArguments) {
+    constexpr size_t depth = 200'000;
+    auto message = read_invocation_message(R"({"cmd":"sign_event","callback":1,"error":2,"event":)" +
+                                           std::string(depth, '[') + std::string(depth, ']') + "}");
+    ASSERT_TRUE(message);
+    EXPECT_TRUE(message->args["event"].is_array());
 }
 
 TEST(InvocationMessage, WithoutUsableReplyIdsThereIsNothingToAnswer) {
