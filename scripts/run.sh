@@ -6,10 +6,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-bash scripts/setup.sh
 build="${BANTREL_BUILD_DIR:-$root/build}"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target bantrel_desktop bantrel-signer
+BANTREL_BUILD_DIR="$build" bash scripts/build.sh bantrel_desktop bantrel-signer
 
 socket=/tmp/nip-70.sock
 listening() {
