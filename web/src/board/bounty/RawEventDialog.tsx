@@ -16,7 +16,10 @@ export function RawEventDialog({ open, setOpen, event }: RawEventDialogProps) {
     try {
       await navigator.clipboard.writeText(json);
     } catch (error) {
+      // Saying "copied" here would send the user off to paste nothing.
       console.error("clipboard refused the event", error);
+      toast.error("Copy Failed", { description: "The clipboard did not take the event; select the text and copy it by hand." });
+      return;
     }
     toast("Event Copied!", { description: "The event has been copied to your clipboard." });
   }
