@@ -8,7 +8,7 @@ packages=(
   build-essential cmake g++ pkg-config git
   libasio-dev nlohmann-json3-dev libsecp256k1-dev libssl-dev libgtest-dev libbrotli-dev
   libwebkit2gtk-4.1-dev webkit2gtk-driver
-  xvfb xauth dbus dbus-x11 at-spi2-core
+  xvfb xauth x11-utils dbus dbus-x11 at-spi2-core
   chromium fonts-dejavu-core
   nodejs
 )
@@ -22,7 +22,7 @@ if ((${#missing[@]})); then
   sudo_cmd=""
   [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
   $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}"
 fi
 
 if ! command -v npm >/dev/null; then
