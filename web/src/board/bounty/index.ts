@@ -7,6 +7,7 @@ export { AuthorChip } from "./AuthorChip";
 export { DescriptionView } from "./DescriptionView";
 export { RawEventDialog } from "./RawEventDialog";
 export { BountyMenu, EventMenu } from "./EventMenu";
+export { BroadcastMenu } from "./BroadcastMenu";
 export { useBroadcast } from "./useBroadcast";
 export { safeMarkdownUrl } from "./markdownUrl";
 export { parseBountyAddress } from "./parseBountyAddress";
