@@ -42,6 +42,8 @@ struct LoadCase {
     const char* error_part;  // null: the key loads
 };
 
+void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
+
 class LoadKeyFile : public testing::TestWithParam<LoadCase> {};
 
 TEST_P(LoadKeyFile, AcceptsOnlyAPrivateFileWithOneKey) {

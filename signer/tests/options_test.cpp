@@ -21,6 +21,8 @@ struct RelayCase {
     RelayAccess access;
 };
 
+void PrintTo(const RelayCase& c, std::ostream* out) { *out << c.text; }
+
 class RelayNotation : public testing::TestWithParam<RelayCase> {};
 
 TEST_P(RelayNotation, ReadsTheAccessSuffix) {
@@ -77,6 +79,10 @@ struct MistakeCase {
     std::vector<std::string_view> args;
     const char* error_part;
 };
+
+void PrintTo(const MistakeCase& c, std::ostream* out) {
+    for (std::size_t i = 0; i < c.args.size(); ++i) *out << (i ? " " : "") << c.args[i];
+}
 
 class OptionMistakes : public testing::TestWithParam<MistakeCase> {};
 

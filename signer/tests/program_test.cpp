@@ -176,6 +176,8 @@ struct StartCase {
     const char* refusal;  // null: the program starts
 };
 
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
+
 class ProgramStart : public testing::TestWithParam<StartCase> {};
 
 TEST_P(ProgramStart, ClaimsTheSocketPathOnlyWhenItIsFree) {

@@ -53,6 +53,8 @@ struct ErrorCase {
     Json id;
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
+
 class ErrorAnswers : public testing::TestWithParam<ErrorCase> {};
 
 TEST_P(ErrorAnswers, CarryTheCodeAndTheIdAsSent) {
@@ -119,6 +121,8 @@ struct ResultCase {
     std::string request;
     Json result;
 };
+
+void PrintTo(const ResultCase& c, std::ostream* out) { *out << c.name; }
 
 class ResultAnswers : public testing::TestWithParam<ResultCase> {};
 
@@ -227,6 +231,8 @@ struct PolicyCase {
     std::string request;
     int code;  // 0: answered with a result
 };
+
+void PrintTo(const PolicyCase& c, std::ostream* out) { *out << c.name; }
 
 class PolicyAnswers : public testing::TestWithParam<PolicyCase> {};
 

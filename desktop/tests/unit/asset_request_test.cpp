@@ -28,6 +28,8 @@ struct Case {
     std::string content_type;
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.address; }
+
 class ServeAsset : public testing::TestWithParam<Case> {};
 
 TEST_P(ServeAsset, AnswersWithTheNamedEntryOrTheStartPage) {
