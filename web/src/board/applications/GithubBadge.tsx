@@ -1,17 +1,15 @@
 import { useEffect, useState } from "react";
 import { CircleCheck } from "lucide-react";
-import { useProfileLookup, profileContent } from "@/core/profiles";
+import { useProfile } from "@/core/profiles";
 import { findIdentityTag } from "@/core/events";
-import { useRelaySettings } from "@/core/stores/relay-settings";
 import { Badge } from "@/components/ui/badge";
 import { gistProofUrl, githubProfileUrl, isProofFor } from "./githubClaim";
 import { GithubMark } from "./GithubMark";
 
 /** The GitHub account of a profile, shown only once its gist proof holds. */
 export function GithubBadge({ pubkey }: { pubkey: string }) {
-  const subRelays = useRelaySettings((s) => s.subRelays);
-  const profile = useProfileLookup(pubkey, subRelays);
-  const user = profileContent(profile).github;
+  const { event: profile, content } = useProfile(pubkey);
+  const user = content.github;
   const proof = findIdentityTag("github", profile?.tags)?.[2];
   const proofUrl = gistProofUrl(user, proof);
   // The proof address that verified; a verified claim is not fetched again.

@@ -1,6 +1,5 @@
 import { Globe } from "lucide-react";
-import { useProfileLookup, profileContent } from "@/core/profiles";
-import { useRelaySettings } from "@/core/stores/relay-settings";
+import { useProfile } from "@/core/profiles";
 import { Badge } from "@/components/ui/badge";
 
 /** "https://" and the site; a site that already names http(s) keeps only one scheme. */
@@ -9,8 +8,7 @@ export function websiteUrl(website: string): string {
 }
 
 export function WebsiteBadge({ pubkey }: { pubkey: string }) {
-  const subRelays = useRelaySettings((s) => s.subRelays);
-  const website = profileContent(useProfileLookup(pubkey, subRelays)).website;
+  const { website } = useProfile(pubkey).content;
   if (typeof website !== "string" || website === "") return null;
   return (
     <a href={websiteUrl(website)} target="_blank" rel="noopener noreferrer" data-testid="website-badge">

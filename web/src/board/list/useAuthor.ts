@@ -1,6 +1,5 @@
 // Picture and name of an event's author as the lists and chips show them.
-import { profileContent, profileName, profilePicture, useProfileLookup } from "@/core/profiles";
-import { useRelaySettings } from "@/core/stores/relay-settings";
+import { profileName, profilePicture, useProfile } from "@/core/profiles";
 
 export type AuthorDisplay = {
   /** The profile event has been found. */
@@ -11,11 +10,9 @@ export type AuthorDisplay = {
 };
 
 export function useAuthor(pubkey: string): AuthorDisplay {
-  const subRelays = useRelaySettings((s) => s.subRelays);
-  const profile = useProfileLookup(pubkey, subRelays);
-  const content = profileContent(profile);
+  const { event, content } = useProfile(pubkey);
   return {
-    found: profile !== undefined,
+    found: event !== undefined,
     // Lists and chips fall back to the avatar service also for an empty picture.
     picture: profilePicture(pubkey, content, { fallbackWhenEmpty: true }),
     name: profileName(pubkey, content),

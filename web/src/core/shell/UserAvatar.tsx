@@ -1,12 +1,10 @@
-import { profileContent, profilePicture, useProfileLookup } from "@/core/profiles";
-import { useRelaySettings } from "@/core/stores/relay-settings";
+import { profilePicture, useProfile } from "@/core/profiles";
 import { UserMenu } from "./UserMenu";
 
 // The signed-in user's picture; pressing it opens the account menu. The
 // avatar service stands in only when the profile has no picture field.
 export function UserAvatar({ pubkey }: { pubkey: string }) {
-  const subRelays = useRelaySettings((state) => state.subRelays);
-  const content = profileContent(useProfileLookup(pubkey, subRelays));
+  const { content } = useProfile(pubkey);
   const name = content.name || undefined;
   return (
     <UserMenu>

@@ -1,7 +1,6 @@
 import { useEffect, useState, type ReactNode } from "react";
 import { Globe, Zap } from "lucide-react";
-import { profileContent, profilePicture, useProfileLookup } from "@/core/profiles";
-import { useRelaySettings } from "@/core/stores/relay-settings";
+import { profilePicture, useProfile } from "@/core/profiles";
 import { Card, CardContent, CardFooter, CardHeader } from "@/components/ui/card";
 import { GithubMark } from "@/board/applications/GithubMark";
 import { displayNip05, splitNip05, verifyNip05 } from "./nip05";
@@ -21,24 +20,23 @@ function FooterLine({ icon, text }: { icon: ReactNode; text: string }) {
 }
 
 export function ProfileCard({ pubkey }: { pubkey: string }) {
-  const subRelays = useRelaySettings((s) => s.subRelays);
-  const profile = useProfileLookup(pubkey, subRelays);
-  const content = profileContent(profile);
+  const { event: profile, content } = useProfile(pubkey);
   // Verified once per card; shown only after the domain has confirmed it.
   const [verifiedNip05, setVerifiedNip05] = useState<string>();
 
   useEffect(() => {
-    if (!profile || verifiedNip05 !== undefined) return;
-    const parts = splitNip05(profileContent(profile).nip05);
-    if (!parts) return;
+    // Without a profile the content is empty and names no identifier.
+    const identifier = content.nip05;
+    const parts = splitNip05(identifier);
+    if (!parts || verifiedNip05 !== undefined) return;
     let current = true;
-    void verifyNip05(profileContent(profile).nip05, pubkey).then((verified) => {
+    void verifyNip05(identifier, pubkey).then((verified) => {
       if (current && verified) setVerifiedNip05(displayNip05(parts));
     });
     return () => {
       current = false;
     };
-  }, [profile, pubkey, verifiedNip05]);
+  }, [content, pubkey, verifiedNip05]);
 
   // Only an absent picture falls back to the avatar service here.
   const picture = profilePicture(pubkey, content);
