@@ -1,10 +1,9 @@
 // Turns the "/b/:naddr" route parameter into the bounty it names, or nothing.
 import { nip19 } from "nostr-tools";
+import { isHexKey } from "@/core/events";
 import { BOUNTY_KIND } from "@/board/model/kinds";
 
 export type BountyPointer = { pubkey: string; identifier: string };
-
-const HEX_KEY = /^[0-9a-f]{64}$/;
 
 export function parseBountyAddress(param: string | undefined): BountyPointer | undefined {
   if (!param) return undefined;
@@ -16,7 +15,7 @@ export function parseBountyAddress(param: string | undefined): BountyPointer | u
   }
   if (decoded.type !== "naddr" || !decoded.data) return undefined;
   const { kind, pubkey, identifier } = decoded.data;
-  if (kind !== BOUNTY_KIND || !identifier || !pubkey || !HEX_KEY.test(pubkey)) return undefined;
+  if (kind !== BOUNTY_KIND || !identifier || !isHexKey(pubkey)) return undefined;
   return { pubkey, identifier };
 }
 

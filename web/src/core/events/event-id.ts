@@ -1,5 +1,6 @@
 // The NIP-01 event id.
 import { sha256Hex } from "./hash";
+import { isHexKey } from "./hex-key";
 
 export const MALFORMED_EVENT = "can't serialize event with wrong or missing properties";
 
@@ -22,8 +23,7 @@ function isWellFormed(event: unknown): event is IdInput {
     typeof e.content === "string" &&
     typeof e.created_at === "number" &&
     Number.isFinite(e.created_at) &&
-    typeof e.pubkey === "string" &&
-    /^[0-9a-f]{64}$/.test(e.pubkey) &&
+    isHexKey(e.pubkey) &&
     Array.isArray(e.tags) &&
     e.tags.every((tag) => Array.isArray(tag) && !tag.some(isObject))
   );

@@ -2,8 +2,7 @@
 import { useEffect } from "react";
 import type { NostrEvent } from "nostr-tools";
 import { useEventCache, useStableValue, type RelayPool } from "@/core/cache";
-
-const HEX_KEY = /^[0-9a-f]{64}$/;
+import { isHexKey } from "@/core/events";
 
 // One query for the profiles of all the keys; a later arrival for an author
 // replaces an earlier one.
@@ -24,7 +23,7 @@ export async function fetchProfiles(pool: RelayPool, pubkeys: ReadonlySet<string
 // request; a cached profile costs nothing.
 export function queueProfileFetch(pubkey: string, pool: RelayPool, relays: readonly string[]): void {
   // A malformed key would make relays refuse the whole batch.
-  if (!HEX_KEY.test(pubkey)) return;
+  if (!isHexKey(pubkey)) return;
   const { profileMap, profileBatch } = useEventCache.getState();
   if (profileMap[pubkey]) return;
   profileBatch.add(pubkey, (pubkeys) => void fetchProfiles(pool, new Set(pubkeys), relays));

@@ -1,6 +1,7 @@
 // The signed-in user's public key, kept across restarts.
 import { create } from "zustand";
 import { persist } from "zustand/middleware";
+import { isHexKey } from "@/core/events";
 import { browserStorage, recordStorage, RECORD_VERSION } from "./persisted-record";
 
 export const SESSION_STORAGE_KEY = "pubkey-storage";
@@ -14,11 +15,9 @@ interface StoredSession {
   pubkey?: string;
 }
 
-const HEX_KEY = /^[0-9a-f]{64}$/;
-
 function readStoredSession(state: Record<string, unknown>): StoredSession | undefined {
   if (!("pubkey" in state)) return {};
-  return typeof state.pubkey === "string" && HEX_KEY.test(state.pubkey) ? { pubkey: state.pubkey } : undefined;
+  return isHexKey(state.pubkey) ? { pubkey: state.pubkey } : undefined;
 }
 
 // Signed out leaves "state" empty.
