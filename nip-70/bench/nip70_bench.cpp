@@ -112,15 +112,15 @@ int main(int argc, char** argv) {
     }
 
     nip70::testing::TempDir dir;
-    std::unique_ptr<nip70::testing::SignerProcess> signer;
+    std::unique_ptr<bantrel::signer::test::SignerProcess> signer;
     if (socket_path.empty()) {
         socket_path = dir.file("signer.sock");
         auto key = bantrel::nostr::SecretKey::generate();
         if (!key) return std::fprintf(stderr, "no key: %s\n", key.error().c_str()), 1;
-        nip70::testing::write_key_file(dir.file("key"), bantrel::nostr::to_hex(key->secret_bytes()));
-        signer = std::make_unique<nip70::testing::SignerProcess>(
-            BANTREL_SIGNER_PROGRAM, std::vector<std::string>{"--socket", socket_path, "--key-file", dir.file("key")});
-        if (!signer->listening()) return std::fprintf(stderr, "signer did not start: %s\n", signer->first_line().c_str()), 1;
+        bantrel::signer::test::write_key_file(dir.file("key"), bantrel::nostr::to_hex(key->secret_bytes()));
+        signer = std::make_unique<bantrel::signer::test::SignerProcess>(
+            std::vector<std::string>{"--socket", socket_path, "--key-file", dir.file("key")});
+        if (!signer->listening()) return std::fprintf(stderr, "signer did not start\n"), 1;
     }
 
     nip70::Nip70Client client(socket_path);

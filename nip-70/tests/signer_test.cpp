@@ -11,9 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace bantrel::nip70 {
 namespace {
 
+using signer::test::SignerProcess;
 using testing::run;
 
 const std::string secret_hex = "6b911fd37cdf5c81d4c0adb1ab7fa822ed253ab0ad9aa18d77257c88b29b718e";
@@ -26,13 +29,14 @@ protected:
     Nip70Client client{socket_path};
     XOnlyPublicKey signer_key = nostr::public_key(*nostr::SecretKey::from_hex(secret_hex));
 
-    RealSigner() { testing::write_key_file(key_path, secret_hex); }
+    RealSigner() { signer::test::write_key_file(key_path, secret_hex); }
 
-    std::unique_ptr<testing::SignerProcess> start(std::vector<std::string> extra = {}) {
+    // The program's own messages go to this test's standard error.
+    std::unique_ptr<SignerProcess> start(std::vector<std::string> extra = {}) {
         std::vector<std::string> args{"--socket", socket_path, "--key-file", key_path};
         args.insert(args.end(), extra.begin(), extra.end());
-        auto signer = std::make_unique<testing::SignerProcess>(BANTREL_SIGNER_PROGRAM, args);
-        EXPECT_TRUE(signer->listening()) << "signer said: " << signer->first_line();
+        auto signer = std::make_unique<SignerProcess>(args);
+        EXPECT_TRUE(signer->listening()) << "the signer did not start";
         return signer;
     }
 
@@ -106,7 +110,7 @@ TEST_F(RealSigner, RefusalIsServerErrorRejected) {
 }
 
 TEST_F(RealSigner, StoppedSignerIsNotRunning) {
-    start().reset();
+    start()->stop(SIGTERM);
     auto key = run(client.get_public_key());
     ASSERT_FALSE(key.has_value());
     EXPECT_EQ(key.error(), Nip70ClientError{UdsClientError::ServerNotRunning});

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <sys/stat.h>
@@ -21,12 +20,6 @@ using namespace test;
 void write_file(const std::string& path, const std::string& contents, mode_t mode) {
     std::ofstream(path) << contents;
     ASSERT_EQ(::chmod(path.c_str(), mode), 0);
-}
-
-std::string read_file(const std::string& path) {
-    std::ostringstream text;
-    text << std::ifstream(path).rdbuf();
-    return text.str();
 }
 
 mode_t mode_of(const std::string& path) {
@@ -123,7 +116,7 @@ TEST(GenerateKeyFile, NeverReplacesAnExistingFile) {
     const auto generated = generate_key_file(path);
     ASSERT_FALSE(generated);
     EXPECT_NE(generated.error().find("already exists"), std::string::npos) << generated.error();
-    EXPECT_EQ(read_file(path), key_line);
+    EXPECT_EQ(read_text_file(path), key_line);
 }
 
 TEST(GenerateKeyFile, GivesDifferentKeysEachTime) {

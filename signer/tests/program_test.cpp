@@ -1,6 +1,7 @@
 // The real program on a socket in a temporary directory, used as the desktop
 // program would use it.
 #include "signer_process.hpp"
+#include "socket_client.hpp"
 #include "temp_dir.hpp"
 #include "test_keys.hpp"
 
@@ -34,10 +35,7 @@ struct Workspace {
     std::string key = dir / "key";
     std::string log = dir / "stderr.txt";
 
-    Workspace() {
-        std::ofstream(key) << secret_key_hex << "\n";
-        ::chmod(key.c_str(), 0600);
-    }
+    Workspace() { write_key_file(key, secret_key_hex); }
     std::vector<std::string> args(std::vector<std::string> extra = {}) const {
         std::vector<std::string> all{"--socket", socket, "--key-file", key};
         all.insert(all.end(), extra.begin(), extra.end());

@@ -1,6 +1,6 @@
 // The accept loop in this process, with limits small enough to reach.
 #include "server.hpp"
-#include "signer_process.hpp"
+#include "socket_client.hpp"
 #include "temp_dir.hpp"
 
 #include <asio/co_spawn.hpp>

@@ -1,7 +1,10 @@
-// A fresh directory under /tmp for one test, removed afterwards.
+// A fresh directory under /tmp for one test, removed afterwards, and reading
+// back what was written there.
 #pragma once
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -28,5 +31,12 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The whole file; empty when it cannot be read.
+inline std::string read_text_file(const std::string& path) {
+    std::ostringstream text;
+    text << std::ifstream(path).rdbuf();
+    return text.str();
+}
 
 }  // namespace bantrel::signer::test
