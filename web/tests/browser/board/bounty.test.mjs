@@ -1,8 +1,8 @@
 import { describe, it, before } from "node:test";
 import assert from "node:assert/strict";
 import { nip19 } from "nostr-tools";
-import { makeUser, profileEvent, signAs, useHarness } from "../harness/index.mjs";
-import { applicationEvent, bountyEvent, naddrOf, nowSeconds, waitForTexts, zapReceipt } from "./fixtures.mjs";
+import { makeUser, nowSeconds, profileEvent, signAs, useHarness } from "../harness/index.mjs";
+import { answerFrom, applicationEvent, bountyEvent, drawnAfterResponse, naddrOf, waitForTexts, zapReceipt } from "./fixtures.mjs";
 
 const harness = useHarness();
 
@@ -47,15 +47,7 @@ const GISTS = {
   "https://gist.githubusercontent.com/hunter-two/gist2/raw": proofOf(stranger),
 };
 
-async function answerGists(session) {
-  const asked = [];
-  await session.context.route(/gist\.githubusercontent\.com/, (route) => {
-    const url = route.request().url();
-    asked.push(url);
-    return GISTS[url] ? route.fulfill({ status: 200, contentType: "text/plain", body: GISTS[url] }) : route.fulfill({ status: 404 });
-  });
-  return asked;
-}
+const answerGists = (session) => answerFrom(session, /gist\.githubusercontent\.com/, "text/plain", GISTS);
 
 // A bounty with more applications than the first query asks for.
 const crowded = bountyEvent(poster, { d: "crowded", title: "Crowded bounty", created_at: now - 700 });
@@ -146,10 +138,7 @@ describe("bounty page", () => {
       ["https://github.com/hunter-one", "_blank", "noopener noreferrer"],
     );
     assert.equal(await card(1).getByTestId("website-badge").getAttribute("href"), "https://hunter1.example");
-    await page.waitForFunction(() =>
-      performance.getEntriesByType("resource").some((e) => e.name.includes("hunter-two") && e.responseEnd > 0),
-    );
-    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    await drawnAfterResponse(page, "hunter-two");
     assert.equal(await card(2).getByTestId("github-badge").count(), 0, "a gist naming another key proves nothing");
     assert.equal(await card(3).getByTestId("github-badge").count(), 0);
     assert.deepEqual([...askedGists].sort(), Object.keys(GISTS).sort(), "a name with '/' or '..' is never asked for");

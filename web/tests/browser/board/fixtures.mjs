@@ -1,8 +1,6 @@
 // Signed board events for seeding the test relay.
 import { nip19 } from "nostr-tools";
-import { signAs } from "../harness/index.mjs";
-
-export const nowSeconds = () => Math.floor(Date.now() / 1000);
+import { nowSeconds, signAs } from "../harness/index.mjs";
 
 /** A kind-30050 bounty; pass `null` for a tag to leave it out. */
 export function bountyEvent(author, { d, title, reward = "1000", status = "open", topic = "bitcoin", content = "", created_at = nowSeconds() }) {
@@ -16,11 +14,12 @@ export function bountyEvent(author, { d, title, reward = "1000", status = "open"
   return signAs(author, { kind: 30050, content, tags, created_at });
 }
 
-export const addressOf = (bounty) => `30050:${bounty.pubkey}:${bounty.tags.find((t) => t[0] === "d")[1]}`;
+const dOf = (bounty) => bounty.tags.find((t) => t[0] === "d")[1];
+
+export const addressOf = (bounty) => `30050:${bounty.pubkey}:${dOf(bounty)}`;
 
 export function naddrOf(bounty, relays = []) {
-  const identifier = bounty.tags.find((t) => t[0] === "d")[1];
-  return nip19.naddrEncode({ kind: bounty.kind, pubkey: bounty.pubkey, identifier, relays });
+  return nip19.naddrEncode({ kind: bounty.kind, pubkey: bounty.pubkey, identifier: dOf(bounty), relays });
 }
 
 /** A kind-30051 application of `hunter` for `bounty`. */
@@ -51,6 +50,31 @@ export function zapReceipt(service, payer, application, created_at = nowSeconds(
     created_at,
     tags: [["p", application.pubkey], ["e", application.id], ["bolt11", "lnbc10u1test"], ["description", JSON.stringify(request)]],
   });
+}
+
+/**
+ * Answers the session's requests to URLs matching `pattern` with the body
+ * `bodies` holds for the URL, or a 404. Returns the asked URLs, in order.
+ */
+export async function answerFrom(session, pattern, contentType, bodies) {
+  const asked = [];
+  await session.context.route(pattern, (route) => {
+    const url = route.request().url();
+    asked.push(url);
+    return Object.hasOwn(bodies, url)
+      ? route.fulfill({ status: 200, contentType, body: bodies[url] })
+      : route.fulfill({ status: 404, body: "" });
+  });
+  return asked;
+}
+
+/** Waits until the page has read a response from a URL containing `urlPart` and drawn a frame after it. */
+export async function drawnAfterResponse(page, urlPart) {
+  await page.waitForFunction(
+    (part) => performance.getEntriesByType("resource").some((e) => e.name.includes(part) && e.responseEnd > 0),
+    urlPart,
+  );
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
 }
 
 /** Text of every element with this test id, in document order. */

@@ -1,7 +1,7 @@
 import { describe, it, before } from "node:test";
 import assert from "node:assert/strict";
-import { makeUser, profileEvent, useHarness } from "../harness/index.mjs";
-import { addressOf, applicationEvent, bountyEvent, nowSeconds, waitForTexts } from "./fixtures.mjs";
+import { makeUser, nowSeconds, profileEvent, useHarness } from "../harness/index.mjs";
+import { addressOf, applicationEvent, bountyEvent, waitForTexts } from "./fixtures.mjs";
 import { shortNpubOf } from "./names.mjs";
 
 const harness = useHarness();

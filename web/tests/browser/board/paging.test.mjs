@@ -1,7 +1,7 @@
 import { describe, it, before } from "node:test";
 import assert from "node:assert/strict";
-import { makeUser, useHarness } from "../harness/index.mjs";
-import { bountyEvent, nowSeconds, textsOf, waitForTexts } from "./fixtures.mjs";
+import { makeUser, nowSeconds, useHarness } from "../harness/index.mjs";
+import { bountyEvent, textsOf, waitForTexts } from "./fixtures.mjs";
 
 const harness = useHarness();
 const poster = makeUser();

@@ -1,8 +1,8 @@
 import { describe, it, before } from "node:test";
 import assert from "node:assert/strict";
 import { nip19 } from "nostr-tools";
-import { makeUser, profileEvent, useHarness } from "../harness/index.mjs";
-import { bountyEvent, nowSeconds, waitForTexts } from "./fixtures.mjs";
+import { makeUser, nowSeconds, profileEvent, useHarness } from "../harness/index.mjs";
+import { answerFrom, bountyEvent, drawnAfterResponse, waitForTexts } from "./fixtures.mjs";
 
 const harness = useHarness();
 
@@ -13,22 +13,11 @@ const bare = makeUser(); // no profile event
 const now = nowSeconds();
 
 const NIP05_ANSWERS = {
-  "https://verified.example/.well-known/nostr.json?name=_": { names: { _: verified.pubkey } },
-  "https://claimed.example/.well-known/nostr.json?name=bob": { names: { bob: other.pubkey } },
+  "https://verified.example/.well-known/nostr.json?name=_": JSON.stringify({ names: { _: verified.pubkey } }),
+  "https://claimed.example/.well-known/nostr.json?name=bob": JSON.stringify({ names: { bob: other.pubkey } }),
 };
 
-async function answerNip05(session) {
-  const asked = [];
-  await session.context.route(/\.well-known\/nostr\.json/, (route) => {
-    const url = route.request().url();
-    asked.push(url);
-    const body = NIP05_ANSWERS[url];
-    return body
-      ? route.fulfill({ status: 200, contentType: "application/json", body: JSON.stringify(body) })
-      : route.fulfill({ status: 404, body: "" });
-  });
-  return asked;
-}
+const answerNip05 = (session) => answerFrom(session, /\.well-known\/nostr\.json/, "application/json", NIP05_ANSWERS);
 
 describe("user page", () => {
   before(async () => {
@@ -90,10 +79,7 @@ describe("user page", () => {
     const page = await session.open(`/u/${impostor.npub}`);
     await page.getByTestId("profile-name").filter({ hasText: "Impostor" }).waitFor();
     // The answer has been read by the page and a frame drawn after it.
-    await page.waitForFunction(() =>
-      performance.getEntriesByType("resource").some((e) => e.name.includes("claimed.example") && e.responseEnd > 0),
-    );
-    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    await drawnAfterResponse(page, "claimed.example");
     assert.deepEqual(asked, ["https://claimed.example/.well-known/nostr.json?name=bob"]);
     assert.equal(await page.getByTestId("profile-nip05").count(), 0);
     assert.equal(await page.getByText("claimed.example").count(), 0);

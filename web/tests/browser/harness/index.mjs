@@ -8,7 +8,7 @@ import { launchBrowser, newSession } from "./browser.mjs";
 export { startRelay } from "./relay.mjs";
 export { serveDist } from "./server.mjs";
 export { launchBrowser, newSession, BridgeStandIn, waitUntil } from "./browser.mjs";
-export { makeUser, signAs, profileEvent } from "./keys.mjs";
+export { makeUser, nowSeconds, signAs, profileEvent } from "./keys.mjs";
 
 /**
  * Registers before/after hooks and returns an object whose fields are filled
