@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { nip19 } from "nostr-tools";
 import { invokeCommand, registerCallback } from "./invoke";
-import { bridgeNostr } from "./nostr";
+import { bridgeNostr, NOT_AN_NPUB } from "./nostr";
 
 type Message = { cmd: string; callback: number; error: number } & Record<string, unknown>;
 
@@ -75,6 +75,11 @@ describe("window.nostr over the bridge", () => {
     const sent = fakeShell(() => ({ ok: true, value: nip19.npubEncode(pubkey) }));
     await expect(bridgeNostr.getPublicKey()).resolves.toBe(pubkey);
     expect(sent[0].cmd).toBe("login");
+  });
+
+  it.each([["nsec1notakey"], [nip19.noteEncode(pubkey)], [42]])("getPublicKey refuses the login answer %s", async (answer) => {
+    fakeShell(() => ({ ok: true, value: answer }));
+    await expect(bridgeNostr.getPublicKey()).rejects.toThrow(NOT_AN_NPUB);
   });
 
   it("signEvent sends the event as JSON text and parses the answer", async () => {

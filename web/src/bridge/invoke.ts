@@ -12,6 +12,8 @@ declare global {
 
 type Reply = (value: unknown) => void;
 
+export const SHELL_MISSING = "the desktop shell is not available";
+
 function drawReplyId(): number {
   return crypto.getRandomValues(new Uint32Array(1))[0];
 }
@@ -37,7 +39,7 @@ export function invokeCommand<T = unknown>(
   return new Promise<T>((resolve, reject) => {
     const entryPoint = window.__BANTREL_INVOKE__;
     if (typeof entryPoint !== "function") {
-      reject("the desktop shell is not available");
+      reject(SHELL_MISSING);
       return;
     }
     const callback: number = registerCallback((value) => {

@@ -13,11 +13,19 @@ declare global {
   }
 }
 
+export const NOT_AN_NPUB = "the signer did not answer with an npub";
+
+/** The hex key of the signer's npub answer; any other answer throws NOT_AN_NPUB. */
 export function decodeNpub(npub: unknown): string {
-  if (typeof npub !== "string") throw new Error("the signer did not answer with an npub");
-  const decoded = nip19.decode(npub);
-  if (decoded.type !== "npub") throw new Error("the signer did not answer with an npub");
-  return decoded.data;
+  if (typeof npub === "string") {
+    try {
+      const decoded = nip19.decode(npub);
+      if (decoded.type === "npub") return decoded.data;
+    } catch {
+      // Not bech32 at all: the same failure as another entity.
+    }
+  }
+  throw new Error(NOT_AN_NPUB);
 }
 
 export const bridgeNostr: WindowNostr = {

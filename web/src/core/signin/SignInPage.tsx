@@ -2,10 +2,9 @@ import { useRef, useState } from "react";
 import { Link, useNavigate } from "react-router";
 import { Button } from "@/components/ui/button";
 import { toast } from "@/components/ui/sonner";
-import { invokeCommand } from "@/bridge/invoke";
-import { decodeNpub } from "@/bridge/nostr";
+import { bridgeNostr } from "@/bridge/nostr";
 import { useSession } from "@/core/stores/session";
-import { describeLoginFailure, NOT_AN_NPUB } from "./login-failure";
+import { describeLoginFailure } from "./login-failure";
 import { NostrMark } from "./NostrMark";
 
 export function SignInPage() {
@@ -20,14 +19,7 @@ export function SignInPage() {
     inFlight.current = true;
     setWaiting(true);
     try {
-      const answer = await invokeCommand("login");
-      let pubkey: string;
-      try {
-        pubkey = decodeNpub(answer);
-      } catch {
-        throw new Error(NOT_AN_NPUB);
-      }
-      setPubkey(pubkey);
+      setPubkey(await bridgeNostr.getPublicKey());
       navigate("/");
     } catch (reason) {
       console.error("login failed", reason);

@@ -6,8 +6,8 @@ export interface FailureNotice {
   description: string;
 }
 
-export const SHELL_MISSING = "the desktop shell is not available";
-export const NOT_AN_NPUB = "the signer did not answer with an npub";
+import { SHELL_MISSING } from "@/bridge/invoke";
+import { NOT_AN_NPUB } from "@/bridge/nostr";
 
 const notices: { matches: (text: string) => boolean; notice: FailureNotice }[] = [
   {
