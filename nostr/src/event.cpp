@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 
 namespace bantrel::nostr {
 namespace {
@@ -73,6 +74,19 @@ Result<std::string, std::string> read_string(const ordered_json& object, std::st
     return value->get<std::string>();
 }
 
+// The first name, in order of appearance, that is given more than once; null
+// when none is. Counting keeps it linear: an object from outside may carry a
+// great many members.
+const std::string* first_repeated(const std::vector<std::string>& names) {
+    std::unordered_map<std::string_view, std::size_t> counts;
+    counts.reserve(names.size());
+    for (const auto& name : names) ++counts[name];
+    for (const auto& name : names) {
+        if (counts[name] > 1) return &name;
+    }
+    return nullptr;
+}
+
 bool is_event_member(std::string_view name) {
     return std::find(std::begin(event_member_names), std::end(event_member_names), name) !=
            std::end(event_member_names);
@@ -96,12 +110,8 @@ Result<ParsedObject, std::string> parse_object(std::string_view text) {
     parsed.json = ordered_json::parse(text.begin(), text.end(), record_names, false);
     if (parsed.json.is_discarded()) return fail(std::string("event is not valid JSON"));
     if (!parsed.json.is_object()) return fail(std::string("event is not a JSON object"));
-    for (std::size_t i = 0; i < parsed.names.size(); ++i) {
-        const auto& name = parsed.names[i];
-        if (std::find(parsed.names.begin() + static_cast<std::ptrdiff_t>(i) + 1, parsed.names.end(), name) !=
-            parsed.names.end()) {
-            return fail(member_error(name, "is given more than once"));
-        }
+    if (const auto* repeated = first_repeated(parsed.names)) {
+        return fail(member_error(*repeated, "is given more than once"));
     }
     return parsed;
 }
@@ -121,13 +131,8 @@ ordered_json to_json(const UnsignedNostrEvent& event) {
 
 bool has_extra_members(const NostrEvent& event) {
     const auto& names = event.member_order;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (!is_event_member(names[i])) return true;
-        if (std::find(names.begin() + static_cast<std::ptrdiff_t>(i) + 1, names.end(), names[i]) != names.end()) {
-            return true;
-        }
-    }
-    return false;
+    if (!std::all_of(names.begin(), names.end(), is_event_member)) return true;
+    return first_repeated(names) != nullptr;
 }
 
 ordered_json to_json(const NostrEvent& event) {
