@@ -31,6 +31,17 @@ void make_keypair(const SecretKey& key, ScopedKeypair& out) {
     }
 }
 
+XOnlyPublicKey public_key_of(const ScopedKeypair& pair) {
+    secp256k1_xonly_pubkey xonly;
+    std::array<std::uint8_t, 32> bytes{};
+    // Both calls only fail on arguments a valid keypair never has.
+    if (secp256k1_keypair_xonly_pub(secp_context(), &xonly, nullptr, &pair.keypair) != 1 ||
+        secp256k1_xonly_pubkey_serialize(secp_context(), bytes.data(), &xonly) != 1) {
+        throw std::logic_error("cannot derive the public key");
+    }
+    return *XOnlyPublicKey::from_bytes(bytes);
+}
+
 Result<Ok, std::string> check_texts(const UnsignedNostrEvent& event) {
     if (event.kind < 0) return fail(std::string("kind must not be negative"));
     if (!bantrel::is_valid_utf8(event.content)) return fail(std::string("content is not valid UTF-8"));
@@ -111,22 +122,18 @@ SecretKey::~SecretKey() { OPENSSL_cleanse(bytes_.data(), bytes_.size()); }
 XOnlyPublicKey public_key(const SecretKey& key) {
     ScopedKeypair pair;
     make_keypair(key, pair);
-    secp256k1_xonly_pubkey xonly;
-    std::array<std::uint8_t, 32> bytes{};
-    // Both calls only fail on arguments a valid keypair never has.
-    if (secp256k1_keypair_xonly_pub(secp_context(), &xonly, nullptr, &pair.keypair) != 1 ||
-        secp256k1_xonly_pubkey_serialize(secp_context(), bytes.data(), &xonly) != 1) {
-        throw std::logic_error("cannot derive the public key");
-    }
-    return *XOnlyPublicKey::from_bytes(bytes);
+    return public_key_of(pair);
 }
 
 Result<NostrEvent, std::string> sign_event(const UnsignedNostrEvent& event, const SecretKey& key) {
     auto checked = check_texts(event);
     if (!checked) return fail(std::move(checked.error()));
 
+    // One keypair gives both the public key and the signature.
+    ScopedKeypair pair;
+    make_keypair(key, pair);
     NostrEvent signed_event;
-    signed_event.pubkey = public_key(key).to_hex();
+    signed_event.pubkey = public_key_of(pair).to_hex();
     signed_event.created_at = event.created_at;
     signed_event.kind = event.kind;
     signed_event.tags = event.tags;
@@ -138,8 +145,6 @@ Result<NostrEvent, std::string> sign_event(const UnsignedNostrEvent& event, cons
     if (RAND_bytes(aux.data(), static_cast<int>(aux.size())) != 1) {
         return fail(std::string("the system random source failed"));
     }
-    ScopedKeypair pair;
-    make_keypair(key, pair);
     std::array<std::uint8_t, 64> sig{};
     if (secp256k1_schnorrsig_sign32(secp_context(), sig.data(), id_bytes->data(), &pair.keypair,
                                     aux.data()) != 1) {
