@@ -1,6 +1,6 @@
 import { getTagValue } from "@/core/events";
-import { bountyStatus, eventTime, type ApplicationEvent, type BountyEvent } from "@/board/model";
-import { formatAge } from "@/board/list/formatAge";
+import { bountyStatus, type ApplicationEvent, type BountyEvent } from "@/board/model";
+import { eventAge } from "@/board/list/formatAge";
 import { useAuthor } from "@/board/list/useAuthor";
 import { AuthorChip } from "@/board/bounty/AuthorChip";
 import { ApplicationMenu } from "./ApplicationMenu";
@@ -27,7 +27,7 @@ export function ApplicationCard({ applicationEvent, bountyEvent }: ApplicationCa
           <ApplicationMenu applicantEvent={applicationEvent} bountyEvent={bountyEvent} />
         </div>
       </div>
-      <p className="text-xs text-muted-foreground">Applied {formatAge(eventTime(applicationEvent)) ?? "unknown"}</p>
+      <p className="text-xs text-muted-foreground">Applied {eventAge(applicationEvent)}</p>
       <p data-testid="application-content" className="my-3 whitespace-pre-wrap break-words">
         {applicationEvent.content}
       </p>

@@ -5,8 +5,8 @@ import { useEventQuery } from "@/core/cache";
 import { useRelaySettings } from "@/core/stores/relay-settings";
 import { toast } from "@/components/ui/sonner";
 import { cn } from "@/lib/utils";
-import { APPLICATION_KIND, bountyAddress, eventTime, type BountyEvent } from "@/board/model";
-import { formatAge } from "@/board/list/formatAge";
+import { APPLICATION_KIND, bountyAddress, type BountyEvent } from "@/board/model";
+import { eventAge } from "@/board/list/formatAge";
 import { ApplicationsList } from "@/board/applications/ApplicationsList";
 import { DescriptionView } from "./DescriptionView";
 
@@ -39,7 +39,7 @@ function TabHeading({ title, bounty }: { title: string; bounty: BountyEvent }) {
   return (
     <div className="flex items-center justify-between gap-4 py-4">
       <h2 className="text-xl font-semibold">{title}</h2>
-      <span className="text-sm text-muted-foreground">{formatAge(eventTime(bounty)) ?? "unknown"}</span>
+      <span className="text-sm text-muted-foreground">{eventAge(bounty)}</span>
     </div>
   );
 }

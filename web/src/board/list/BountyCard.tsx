@@ -1,8 +1,8 @@
 import { Link } from "react-router";
 import { User } from "lucide-react";
 import { useRelaySettings } from "@/core/stores/relay-settings";
-import { bountyPath, bountyReward, bountyTitle, eventTime, type BountyEvent } from "@/board/model";
-import { formatAge } from "./formatAge";
+import { bountyPath, bountyReward, bountyTitle, type BountyEvent } from "@/board/model";
+import { eventAge } from "./formatAge";
 import { HunterCount } from "./HunterCount";
 import { RewardAmount } from "./RewardAmount";
 import { useAuthor } from "./useAuthor";
@@ -39,7 +39,7 @@ export function BountyCard({ bountyEvent, showProfileInfo = true }: BountyCardPr
         </h3>
         <RewardAmount reward={bountyReward(bountyEvent)} />
         <div className="flex items-center justify-between text-xs text-muted-foreground">
-          <span data-testid="bounty-age">{formatAge(eventTime(bountyEvent)) ?? "unknown"}</span>
+          <span data-testid="bounty-age">{eventAge(bountyEvent)}</span>
           <span className="flex items-center gap-1">
             <User className="size-3.5" />
             <HunterCount bounty={bountyEvent} /> Hunters

@@ -1,6 +1,8 @@
 // Relative age wording shared by every bounty screen ("5 minutes ago", "in a day").
 import dayjs from "dayjs";
 import relativeTime from "dayjs/plugin/relativeTime";
+import type { NostrEvent } from "nostr-tools";
+import { eventTime } from "@/board/model/bounty";
 
 // Unit, bound and wording of each step; a rounded count of 1 or less falls back
 // to the step above, which is how dayjs walks this table.
@@ -33,4 +35,9 @@ export function formatAge(seconds: number | undefined | null): string | undefine
   }
   if (Math.abs(seconds) > LAST_MEASURABLE_SECONDS) return undefined;
   return dayjs.unix(seconds).locale("en").fromNow();
+}
+
+/** The age of an event as the screens show it: "unknown" without a usable time. */
+export function eventAge(event: NostrEvent): string {
+  return formatAge(eventTime(event)) ?? "unknown";
 }

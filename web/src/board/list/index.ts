@@ -5,7 +5,7 @@ export { BountyList } from "./BountyList";
 export { BountyCard } from "./BountyCard";
 export { HunterCount } from "./HunterCount";
 export { LoadMoreButton, LIST_CAP } from "./LoadMoreButton";
-export { formatAge } from "./formatAge";
+export { formatAge, eventAge } from "./formatAge";
 export { RewardAmount, formatReward } from "./RewardAmount";
 export { SatoshiIcon } from "./SatoshiIcon";
 export { useAuthor } from "./useAuthor";
