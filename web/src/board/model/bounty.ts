@@ -46,7 +46,7 @@ export function bountyAddress(bounty: BountyEvent): string {
 
 /** The bounty's naddr with the viewer's relays as hints; nothing without a "d" tag. */
 export function bountyNaddr(bounty: BountyEvent, relays: readonly string[]): string | undefined {
-  return createNaddr(bounty, [...relays]) ?? undefined;
+  return createNaddr(bounty, relays);
 }
 
 // A bounty without an address still gets a link; its page then reports the bad address.

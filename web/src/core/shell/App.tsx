@@ -13,7 +13,7 @@ function ThemedToaster() {
 export function App() {
   return (
     <BrowserRouter>
-      <ThemeProvider defaultTheme="dark" storageKey="vite-ui-theme">
+      <ThemeProvider>
         <AppRoutes />
         <RelaySheet />
         <ThemedToaster />
