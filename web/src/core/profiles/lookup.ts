@@ -4,8 +4,9 @@ import type { NostrEvent } from "nostr-tools";
 import { useEventCache, useStableValue, type RelayPool } from "@/core/cache";
 import { isHexKey } from "@/core/events";
 
-// One query for the profiles of all the keys; a later arrival for an author
-// replaces an earlier one.
+// One query for the profiles of all the keys. An author's newest profile wins:
+// relays that lag behind may still send an older one, and its stale picture,
+// name or lightning address must not replace the current ones.
 export async function fetchProfiles(pool: RelayPool, pubkeys: ReadonlySet<string>, relays: readonly string[]): Promise<void> {
   if (pubkeys.size === 0) return;
   let found: NostrEvent[];
@@ -15,8 +16,12 @@ export async function fetchProfiles(pool: RelayPool, pubkeys: ReadonlySet<string
     console.error("profile query failed", error);
     return;
   }
-  const { addProfile } = useEventCache.getState();
-  for (const event of found) addProfile(event.pubkey, event);
+  for (const event of found) {
+    const { profileMap, addProfile } = useEventCache.getState();
+    const known = profileMap[event.pubkey];
+    if (known && known.created_at > event.created_at) continue;
+    addProfile(event.pubkey, event);
+  }
 }
 
 // Puts the key into the pending batch, which goes out 500 ms after the last

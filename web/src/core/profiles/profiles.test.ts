@@ -32,11 +32,12 @@ describe("useProfileLookup batching", () => {
     expect(pool.queries[0].filter.kinds).toEqual([0]);
     expect(pool.queries[0].filter.authors).toEqual(Array.from({ length: 10 }, (_, i) => key(i + 1)));
 
-    const early = fakeEvent({ kind: 0, pubkey: key(3), created_at: 200, content: '{"name":"early"}' });
-    const late = fakeEvent({ kind: 0, pubkey: key(3), created_at: 100, content: '{"name":"late"}' });
-    await act(() => pool.queries[0].answer([early, late]));
-    // a later arrival replaces an earlier one, whatever its created_at
-    expect(hooks[2].result.current).toBe(late);
+    const newer = fakeEvent({ kind: 0, pubkey: key(3), created_at: 200, content: '{"name":"newer"}' });
+    const stale = fakeEvent({ kind: 0, pubkey: key(3), created_at: 100, content: '{"name":"stale"}' });
+    const newest = fakeEvent({ kind: 0, pubkey: key(3), created_at: 300, content: '{"name":"newest"}' });
+    await act(() => pool.queries[0].answer([newer, newest, stale]));
+    // the newest profile wins whatever the order of arrival
+    expect(hooks[2].result.current).toBe(newest);
     expect(hooks[0].result.current).toBeUndefined();
   });
 
