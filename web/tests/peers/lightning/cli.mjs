@@ -31,7 +31,7 @@ for (const entry of values.user) {
   const [name, mode] = entry.split(":");
   peer.service.addUser(name, { mode });
 }
-const control = await startControl(peer);
+const control = await startControl(peer.service, peer.proxy);
 
 process.stdout.write(
   `${JSON.stringify({

@@ -18,7 +18,7 @@ function forbid(socket) {
 
 /**
  * Starts the proxy with `routes` (host name → local port). Answers
- * { port, url, log, route(host, port), close() }; `log` lists every asked
+ * { port, url, log, close() }; `log` lists every asked
  * destination as { target, allowed }.
  */
 export async function startConnectProxy(routes = {}) {
@@ -68,9 +68,6 @@ export async function startConnectProxy(routes = {}) {
     port,
     url: `http://127.0.0.1:${port}`,
     log,
-    route(host, localPort) {
-      table.set(host, localPort);
-    },
     async close() {
       for (const socket of sockets) socket.destroy();
       await new Promise((resolve) => server.close(resolve));

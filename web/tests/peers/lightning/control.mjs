@@ -15,9 +15,9 @@ async function readJson(request) {
  * - POST /settle { invoice } → { preimage, receipt, accepted, skipped }
  *   once the receipt's publication has ended (accepted/skipped: relay URLs)
  * - GET /log → the request log; GET /invoices → the invoices issued
- * - POST /routes { host, port } → {} (with a proxy: tunnel host to that local port)
+ * - GET /proxy-log → the destinations asked of the proxy ({ target, allowed }; [] without one)
  */
-export async function startControl({ service, proxy = undefined }) {
+export async function startControl(service, proxy = undefined) {
   const actions = {
     "POST /users": ({ name, ...options }) => service.addUser(name, options),
     "POST /mode": ({ user = null, mode, reason }) => (service.setMode(user, mode, { reason }), {}),
@@ -27,11 +27,7 @@ export async function startControl({ service, proxy = undefined }) {
     },
     "GET /log": () => service.log,
     "GET /invoices": () => service.invoices(),
-    "POST /routes": ({ host, port }) => {
-      if (!proxy) throw new Error("no proxy: start with --https");
-      proxy.route(host, Number(port));
-      return {};
-    },
+    "GET /proxy-log": () => proxy?.log ?? [],
   };
 
   const server = http.createServer(async (request, response) => {
