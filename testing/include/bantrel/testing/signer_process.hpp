@@ -8,7 +8,7 @@
 
 #include <sys/types.h>
 
-namespace bantrel::signer::test {
+namespace bantrel::test {
 
 // Writes `secret_hex` and a line end to the new file `path`, mode 0600, as the
 // program demands of a key file.
@@ -44,4 +44,4 @@ private:
     std::optional<int> status_;
 };
 
-}  // namespace bantrel::signer::test
+}  // namespace bantrel::test

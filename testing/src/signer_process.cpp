@@ -1,4 +1,4 @@
-#include "signer_process.hpp"
+#include <bantrel/testing/signer_process.hpp>
 
 #include <cerrno>
 #include <csignal>
@@ -11,7 +11,7 @@
 
 extern char** environ;
 
-namespace bantrel::signer::test {
+namespace bantrel::test {
 
 void write_key_file(const std::string& path, const std::string& secret_hex) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -93,4 +93,4 @@ int SignerProcess::wait() {
     return *status_;
 }
 
-}  // namespace bantrel::signer::test
+}  // namespace bantrel::test

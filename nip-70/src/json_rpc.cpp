@@ -8,8 +8,6 @@ namespace bantrel::nip70 {
 
 namespace {
 
-constexpr std::string_view version_text = "2.0";
-
 // Containers nested deeper than this are refused, so that no later walk over
 // a hostile answer can exhaust the stack.
 constexpr std::size_t max_nesting = 128;
@@ -121,9 +119,9 @@ private:
 };
 
 Result<JsonRpcVersion, std::string> read_version(const Json& value) {
-    if (value.is_string() && value.get_ref<const std::string&>() == version_text) return JsonRpcVersion{};
-    if (value.is_object() && value.size() == 1 && value.contains(std::string(version_text)) &&
-        value.at(std::string(version_text)).is_null())
+    if (value.is_string() && value.get_ref<const std::string&>() == json_rpc_version) return JsonRpcVersion{};
+    if (value.is_object() && value.size() == 1 && value.contains(std::string(json_rpc_version)) &&
+        value.at(std::string(json_rpc_version)).is_null())
         return JsonRpcVersion{};
     return fail(std::string("invalid value for `jsonrpc`: ") + value.dump() + ", expected `2.0`");
 }
@@ -189,7 +187,7 @@ std::optional<std::int32_t> JsonRpcErrorCode::other() const noexcept {
 
 std::string write_request(const JsonRpcRequest& request) {
     Json object = Json::object();
-    object["jsonrpc"] = std::string(version_text);
+    object["jsonrpc"] = std::string(json_rpc_version);
     object["method"] = request.method;
     if (request.params) object["params"] = request.params->to_json_value();
     object["id"] = request.id.to_json_value();
