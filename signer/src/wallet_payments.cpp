@@ -46,16 +46,18 @@ bool preimage_matches(std::string_view preimage_hex, const bolt11::Hash256& paym
 // the outcome.
 asio::awaitable<nwc::PaymentOutcome> pay_on_worker(nwc::WalletWorker& worker, std::string invoice) {
     const auto executor = co_await asio::this_coro::executor;
-    co_return co_await asio::async_initiate<decltype(asio::use_awaitable), void(nwc::PaymentOutcome)>(
-        [&worker, executor, invoice = std::move(invoice)](auto handler) mutable {
-            auto shared = std::make_shared<decltype(handler)>(std::move(handler));
-            worker.pay_invoice(std::move(invoice), [shared, executor](nwc::PaymentOutcome outcome) {
-                asio::post(executor, [shared, outcome = std::move(outcome)]() mutable {
-                    (*shared)(std::move(outcome));
-                });
+    // Named, not a temporary of the co_await expression: GCC 12 destroys such
+    // temporaries twice.
+    auto start = [&worker, executor, invoice = std::move(invoice)](auto handler) mutable {
+        auto shared = std::make_shared<decltype(handler)>(std::move(handler));
+        worker.pay_invoice(std::move(invoice), [shared, executor](nwc::PaymentOutcome outcome) {
+            asio::post(executor, [shared, outcome = std::move(outcome)]() mutable {
+                (*shared)(std::move(outcome));
             });
-        },
-        asio::use_awaitable);
+        });
+    };
+    co_return co_await asio::async_initiate<decltype(asio::use_awaitable), void(nwc::PaymentOutcome)>(
+        std::move(start), asio::use_awaitable);
 }
 
 }  // namespace
@@ -108,7 +110,8 @@ asio::awaitable<PayInvoiceResponse> WalletPayments::pay(bolt11::Invoice invoice)
     }
     log_("paying " + std::to_string(amount_sat) + " sats (payment hash " + hash + ") through the wallet");
 
-    const auto outcome = co_await pay_on_worker(*worker_, invoice.text);
+    std::string text = invoice.text;
+    const auto outcome = co_await pay_on_worker(*worker_, std::move(text));
 
     if (const auto* paid = std::get_if<nwc::Paid>(&outcome)) {
         if (!preimage_matches(paid->preimage, invoice.payment_hash)) {

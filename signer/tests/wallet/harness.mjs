@@ -98,7 +98,12 @@ export async function startWorld({ walletMode = "success", encryptions = undefin
     async call(method, params = undefined) {
       const request = { jsonrpc: "2.0", method, ...(params === undefined ? {} : { params }), id: null };
       const text = await exchange(world.socket, JSON.stringify(request));
-      return JSON.parse(text);
+      try {
+        return JSON.parse(text);
+      } catch {
+        const { stdout = "", stderr = "" } = world.signer?.output ?? {};
+        throw new Error(`${method}: the signer's answer is not JSON: ${JSON.stringify(text)}\n${stdout}${stderr}`);
+      }
     },
     pay(invoice) {
       return world.call("payInvoice", { invoice: invoice.text });

@@ -146,7 +146,7 @@ test("a damaged payment log stops payments with a clear text, and nothing else",
     fs.appendFileSync(path.join(world.dir, "payments.log"), '{"time":1,"payment_hash":"zz"}\n');
     await world.startSigner(QUICK);
     const text = failedText(await world.pay(await world.invoice(100)));
-    assert.match(text, /^payments are refused until the payment log is repaired: .*payments\.log: line 2 is damaged/);
+    assert.match(text, /^payments are refused until the payment log is repaired: .*payments\.log: line 3 is damaged/);
     assert.equal(world.wallet.requests.length, 1);
     assert.match((await world.call("getPublicKey")).result, /^[0-9a-f]{64}$/);
   } finally {
@@ -197,6 +197,7 @@ test("connecting and disconnecting a wallet", async () => {
     assert.notEqual(again.status, 0);
     assert.match(again.stderr, /already exists/);
 
+    await world.stopSigner();
     fs.chmodSync(walletPath, 0o644);
     const refused = world.run(["--key-file", world.keyFile, "--socket", world.socket]);
     assert.notEqual(refused.status, 0);

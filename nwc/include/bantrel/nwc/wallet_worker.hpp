@@ -1,17 +1,15 @@
 // A WalletClient on a thread of its own with its own Boost.Asio loop, for a
-// program whose main loop is another: payments are handed over by call and
-// their outcomes handed back by callback.
+// program whose loop is another (our signer runs on standalone Asio, which
+// cannot share a translation unit with Boost.Asio): payments are handed over
+// by call and their outcomes handed back by callback. No Boost in this header.
 #pragma once
 
-#include <bantrel/nwc/wallet_client.hpp>
-
-#include <boost/asio/executor_work_guard.hpp>
-#include <boost/asio/io_context.hpp>
+#include <bantrel/nwc/connection_uri.hpp>
+#include <bantrel/nwc/payments.hpp>
 
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace bantrel::nwc {
 
@@ -27,10 +25,8 @@ public:
     void pay_invoice(std::string invoice, std::function<void(PaymentOutcome)> done);
 
 private:
-    net::io_context io_;
-    net::executor_work_guard<net::io_context::executor_type> work_;
-    std::unique_ptr<WalletClient> client_;  // touched only on the worker's thread
-    std::thread thread_;
+    struct Loop;
+    std::unique_ptr<Loop> loop_;
 };
 
 }  // namespace bantrel::nwc

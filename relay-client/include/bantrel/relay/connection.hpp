@@ -1,7 +1,10 @@
 // One WebSocket connection to a Nostr relay (Boost.Beast, TLS through
-// OpenSSL), driven by C++20 coroutines on a Boost.Asio executor.
+// OpenSSL), driven by C++20 coroutines on a Boost.Asio executor. Boost.Asio
+// and standalone Asio do not share a translation unit: code on standalone
+// Asio reaches this through nwc/wallet_worker.hpp, which includes no Boost.
 #pragma once
 
+#include <bantrel/relay/limits.hpp>
 #include <bantrel/relay/messages.hpp>
 #include <bantrel/relay/url.hpp>
 #include <bantrel/result.hpp>
@@ -18,13 +21,6 @@
 namespace bantrel::relay {
 
 namespace net = boost::asio;
-
-struct ConnectionLimits {
-    // A relay message larger than this ends the connection.
-    std::size_t max_message_bytes = 512 * 1024;
-    // Resolving, connecting and both handshakes together.
-    std::chrono::steady_clock::duration connect_timeout = std::chrono::seconds(10);
-};
 
 // A client context that checks servers against the system's certificate
 // store. Host names are checked per connection.
