@@ -76,6 +76,19 @@ Result<struct stat, std::string> check_private(int fd, const std::string& path) 
     return info;
 }
 
+// Writes all of `bytes` and waits until they are on disk.
+Result<Ok, std::string> write_to_disk(int fd, std::string_view bytes, const std::string& path) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return fail("cannot write " + path + ": " + os_error(errno));
+        written += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) return fail("cannot write " + path + ": " + os_error(errno));
+    return Ok{};
+}
+
 }  // namespace
 
 void wipe(std::string& secret) {
@@ -134,14 +147,7 @@ Result<Ok, std::string> create_private_file(const std::string& path, std::string
     };
     // The umask can only take bits away; this makes the mode exact.
     if (::fchmod(fd.get(), 0600) != 0) return remove_partial("cannot set the mode of " + path);
-    std::size_t written = 0;
-    while (written < contents.size()) {
-        const ssize_t n = ::write(fd.get(), contents.data() + written, contents.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return remove_partial("cannot write " + path + ": " + os_error(errno));
-        written += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd.get()) != 0) return remove_partial("cannot write " + path + ": " + os_error(errno));
+    if (auto written = write_to_disk(fd.get(), contents, path); !written) return remove_partial(written.error());
     if (::close(fd.release()) != 0) return remove_partial("cannot write " + path + ": " + os_error(errno));
     return Ok{};
 }
@@ -158,15 +164,7 @@ Result<Ok, std::string> append_private_file(const std::string& path, std::string
         return fail("cannot open " + path + ": " + os_error(error));
     }
     if (auto info = check_private(fd.get(), path); !info) return fail(std::move(info.error()));
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd.get(), text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return fail("cannot write " + path + ": " + os_error(errno));
-        written += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd.get()) != 0) return fail("cannot write " + path + ": " + os_error(errno));
-    return Ok{};
+    return write_to_disk(fd.get(), text, path);
 }
 
 }  // namespace bantrel::signer

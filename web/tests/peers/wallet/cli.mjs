@@ -7,7 +7,7 @@
 // then serves until SIGTERM, SIGINT or the end of standard input when it is
 // a pipe. Control (JSON over `control`): POST /mode { mode }, GET /requests.
 import http from "node:http";
-import { fstatSync } from "node:fs";
+import { stopWhenDone } from "../stop-when-done.mjs";
 import { parseArgs } from "node:util";
 import { WalletService } from "./service.mjs";
 
@@ -65,10 +65,4 @@ async function stop() {
   server.closeAllConnections();
   server.close(() => process.exit(0));
 }
-process.on("SIGTERM", stop);
-process.on("SIGINT", stop);
-const input = fstatSync(0);
-if (input.isFIFO() || input.isSocket()) {
-  process.stdin.on("end", stop);
-  process.stdin.resume();
-}
+stopWhenDone(stop);
