@@ -1,0 +1,12 @@
+export { AuthorChip } from "./author-chip";
+export { BackButton } from "./back-button";
+export { BroadcastMenu } from "./broadcast-menu";
+export { EmptyListNotice } from "./empty-list-notice";
+export { EventMenu } from "./event-menu";
+export { GithubMark } from "./github-mark";
+export { InvalidAddressScreen } from "./invalid-address-screen";
+export { LoadMoreButton, LIST_CAP } from "./load-more-button";
+export { showPublishFailure } from "./publish-failure";
+export { RawEventDialog } from "./raw-event-dialog";
+export { RewardAmount, formatReward } from "./reward-amount";
+export { SatoshiIcon } from "./satoshi-icon";

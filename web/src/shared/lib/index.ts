@@ -1,0 +1,2 @@
+export { cn } from "./utils";
+export { formatAge, eventAge } from "./format-age";
