@@ -1,16 +1,16 @@
+import type { PagedList } from "@/shared/cache";
 import { EmptyListNotice, LoadMoreButton } from "@/shared/components";
 import type { BountyEvent } from "@/shared/model";
-import type { Applications } from "./api/use-applications";
 import { ApplicationCard } from "./application-card";
 
 type ApplicationsListProps = {
   bounty: BountyEvent;
   /** The bounty's application query (`useApplications`), run by the page for its tab count too. */
-  query: Applications;
+  query: PagedList;
 };
 
 export function ApplicationsList({ bounty, query }: ApplicationsListProps) {
-  const { applications, busy, noEvents, loadMore } = query;
+  const { events: applications, busy, noEvents, loadMore } = query;
   return (
     <div className="flex flex-col gap-3">
       <ul className="flex flex-col gap-3">

@@ -2,11 +2,11 @@
 // other people's profiles, so each must stay exactly one path segment.
 import { nip19 } from "nostr-tools";
 
-export const GIST_HOST = "https://gist.githubusercontent.com";
-export const GITHUB_HOST = "https://github.com";
+const GIST_HOST = "https://gist.githubusercontent.com";
+const GITHUB_HOST = "https://github.com";
 
 /** The value percent-encoded as one path segment, or undefined when it is no usable segment. */
-export function pathSegment(value: unknown): string | undefined {
+function pathSegment(value: unknown): string | undefined {
   if (typeof value !== "string" || value === "" || value.includes("/") || value.includes("..")) {
     return undefined;
   }
@@ -29,7 +29,7 @@ export function githubProfileUrl(user: string): string | undefined {
 }
 
 /** The gist text that proves control of the pubkey. */
-export function expectedProofText(pubkey: string): string {
+function expectedProofText(pubkey: string): string {
   return "Verifying that I control the following Nostr public key: " + nip19.npubEncode(pubkey);
 }
 

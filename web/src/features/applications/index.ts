@@ -1,2 +1,2 @@
 export { ApplicationsList } from "./applications-list";
-export { useApplications, type Applications } from "./api/use-applications";
+export { useApplications } from "./api/use-applications";

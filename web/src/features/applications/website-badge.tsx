@@ -3,7 +3,7 @@ import { useProfile } from "@/shared/profiles";
 import { Badge } from "@/shared/ui/badge";
 
 /** "https://" and the site; a site that already names http(s) keeps only one scheme. */
-export function websiteUrl(website: string): string {
+function websiteUrl(website: string): string {
   return "https://" + website.replace(/^https?:\/\//i, "");
 }
 

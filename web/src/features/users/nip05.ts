@@ -16,7 +16,7 @@ export function splitNip05(identifier: unknown): Nip05Parts | undefined {
   return { local, domain };
 }
 
-export function nip05Url({ local, domain }: Nip05Parts): string {
+function nip05Url({ local, domain }: Nip05Parts): string {
   return `https://${domain}/.well-known/nostr.json?name=${encodeURIComponent(local)}`;
 }
 

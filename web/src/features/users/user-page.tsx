@@ -5,7 +5,7 @@ import { BackButton, InvalidAddressScreen } from "@/shared/components";
 import { ProfileCard } from "./profile-card";
 import { resolveUserAddress } from "./user-address";
 
-export function InvalidUserAddress() {
+function InvalidUserAddress() {
   return <InvalidAddressScreen message="Invalid user address" />;
 }
 

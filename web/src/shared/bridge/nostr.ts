@@ -16,7 +16,7 @@ declare global {
 export const NOT_AN_NPUB = "the signer did not answer with an npub";
 
 /** The hex key of the signer's npub answer; any other answer throws NOT_AN_NPUB. */
-export function decodeNpub(npub: unknown): string {
+function decodeNpub(npub: unknown): string {
   if (typeof npub === "string") {
     try {
       const decoded = nip19.decode(npub);

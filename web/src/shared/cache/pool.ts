@@ -4,7 +4,7 @@ import type { Filter, NostrEvent } from "nostr-tools";
 import { SimplePool } from "nostr-tools/pool";
 
 // How long a relay may take to open its connection, and to send EOSE.
-export const RELAY_WAIT_MS = 4400;
+const RELAY_WAIT_MS = 4400;
 
 export interface RelayPool {
   // Every verified event the relays sent for the filter, in arrival order,

@@ -4,7 +4,7 @@ import { SatoshiIcon } from "./satoshi-icon";
 // Digit grouping of the user's locale.
 const grouping = new Intl.NumberFormat(undefined, { maximumFractionDigits: 0 });
 
-export function formatReward(reward: number): string {
+function formatReward(reward: number): string {
   return grouping.format(reward);
 }
 

@@ -2,12 +2,12 @@
 // relays that do not hold it yet. A signed event needs no new signature.
 import type { NostrEvent } from "nostr-tools";
 import { PublishError, useEventPublisher } from "@/shared/cache";
-import { useRelaySettings } from "@/shared/stores";
+import { usePubRelays } from "@/shared/stores";
 import { toast } from "@/shared/ui/sonner";
 import { showPublishFailure } from "./publish-failure";
 
 export function useBroadcast() {
-  const pubRelays = useRelaySettings((s) => s.pubRelays);
+  const pubRelays = usePubRelays();
   const { publish, status } = useEventPublisher(pubRelays);
 
   async function broadcast(event: NostrEvent) {

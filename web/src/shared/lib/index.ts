@@ -1,2 +1,2 @@
 export { cn } from "./utils";
-export { formatAge, eventAge } from "./format-age";
+export { eventAge } from "./format-age";

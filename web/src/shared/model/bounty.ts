@@ -43,15 +43,10 @@ export function bountyAddress(bounty: BountyEvent): string {
   return addressTagValue(BOUNTY_KIND, bounty.pubkey, getTagValue("d", bounty) ?? "");
 }
 
-/** The bounty's naddr with the viewer's relays as hints; nothing without a "d" tag. */
-export function bountyNaddr(bounty: BountyEvent, relays: readonly string[]): string | undefined {
-  return createNaddr(bounty, relays);
-}
-
 // A bounty without an address still gets a link; its page then reports the bad address.
 const UNADDRESSABLE = "unaddressable";
 
-/** The in-app path of the bounty page. */
+/** The in-app path of the bounty page: its naddr with the viewer's relays as hints. */
 export function bountyPath(bounty: BountyEvent, relays: readonly string[]): string {
-  return "/b/" + (bountyNaddr(bounty, relays) ?? UNADDRESSABLE);
+  return "/b/" + (createNaddr(bounty, relays) ?? UNADDRESSABLE);
 }

@@ -46,7 +46,7 @@ export function shortNpub(pubkey?: string | null, n = 4): string | undefined {
   }
 }
 
-export const avatarUrl = (pubkey: string) => AVATAR_URL_BASE + pubkey;
+const avatarUrl = (pubkey: string) => AVATAR_URL_BASE + pubkey;
 
 // The profile's picture, or the avatar drawn from the pubkey when it has
 // none; with fallbackWhenEmpty an empty picture counts as none too.

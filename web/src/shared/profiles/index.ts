@@ -1,4 +1,4 @@
-export { useProfileLookup, queueProfileFetch, fetchProfiles } from "./lookup";
-export { useProfile, type Profile } from "./use-profile";
-export { useAuthor, type AuthorDisplay } from "./use-author";
-export { profileContent, shortNpub, profilePicture, profileName, avatarUrl, type ProfileContent } from "./content";
+export { useProfileLookup } from "./lookup";
+export { useProfile } from "./use-profile";
+export { useAuthor } from "./use-author";
+export { profileContent, shortNpub, profilePicture, profileName } from "./content";

@@ -2,7 +2,7 @@
 // its content parsed once per profile event rather than on every draw.
 import { useMemo } from "react";
 import type { NostrEvent } from "nostr-tools";
-import { useRelaySettings } from "@/shared/stores";
+import { useSubRelays } from "@/shared/stores";
 import { profileContent, type ProfileContent } from "./content";
 import { useProfileLookup } from "./lookup";
 
@@ -13,7 +13,7 @@ export type Profile = {
 };
 
 export function useProfile(pubkey: string): Profile {
-  const subRelays = useRelaySettings((s) => s.subRelays);
+  const subRelays = useSubRelays();
   const event = useProfileLookup(pubkey, subRelays);
   const content = useMemo(() => profileContent(event), [event]);
   return { event, content };

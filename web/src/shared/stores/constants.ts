@@ -27,8 +27,6 @@ export const TOPICS = [
   "food",
 ] as const;
 
-export type Topic = (typeof TOPICS)[number];
-
 export const DEFAULT_SUBSCRIBE_RELAYS: readonly string[] = ["wss://relay.damus.io", "wss://nos.lol"];
 export const DEFAULT_PUBLISH_RELAYS: readonly string[] = ["wss://relay.damus.io", "wss://nos.lol"];
 

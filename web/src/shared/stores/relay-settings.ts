@@ -79,3 +79,8 @@ export function createRelaySettingsStore(storage: Storage | null) {
 }
 
 export const useRelaySettings = createRelaySettingsStore(browserStorage());
+
+/** The relays every read goes to. */
+export const useSubRelays = () => useRelaySettings((s) => s.subRelays);
+/** The relays every publication goes to. */
+export const usePubRelays = () => useRelaySettings((s) => s.pubRelays);

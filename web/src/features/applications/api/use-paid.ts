@@ -2,10 +2,10 @@
 // looked up in the application-wide batch, one query for every card.
 import { RELATED_PREFIX, useRelatedEventsQuery } from "@/shared/cache";
 import { isPaymentReceipt, ZAP_RECEIPT_KIND, type ApplicationEvent, type BountyEvent } from "@/shared/model";
-import { useRelaySettings } from "@/shared/stores";
+import { useSubRelays } from "@/shared/stores";
 
 export function usePaid(application: ApplicationEvent, bounty: BountyEvent): boolean {
-  const subRelays = useRelaySettings((s) => s.subRelays);
+  const subRelays = useSubRelays();
   const receipts = useRelatedEventsQuery(ZAP_RECEIPT_KIND, application.id, RELATED_PREFIX.zapReceipts, subRelays);
   return receipts?.some((receipt) => isPaymentReceipt(receipt, application.id, bounty.pubkey)) ?? false;
 }

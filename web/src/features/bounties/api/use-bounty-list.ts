@@ -2,10 +2,10 @@
 // every bounty of one author. Each source has its own filter and cache key;
 // all read from the subscribe relays and page alike.
 import type { Filter } from "nostr-tools";
-import { cacheKeys, useEventQuery, type CacheKey } from "@/shared/cache";
-import { BOUNTY_KIND, type BountyEvent } from "@/shared/model";
-import { useRelaySettings } from "@/shared/stores";
-import { toast } from "@/shared/ui/sonner";
+import { cacheKeys, usePagedList, type CacheKey, type PagedList } from "@/shared/cache";
+import { showNothingOlder } from "@/shared/components";
+import { BOUNTY_KIND } from "@/shared/model";
+import { useSubRelays } from "@/shared/stores";
 
 export type BountyListSource = "home" | { topic: string } | { author: string };
 
@@ -28,36 +28,17 @@ function listQuery(source: BountyListSource): { filter: Filter; key: CacheKey } 
   };
 }
 
-function noMoreBounties() {
-  toast("No bounties found", {
-    description: "There are no more bounties to display at this time.",
-    action: { label: "Dismiss", onClick: () => {} },
-  });
-}
+const noMoreBounties = () =>
+  showNothingOlder("No bounties found", "There are no more bounties to display at this time.");
 
-export interface BountyList {
-  bounties: BountyEvent[];
-  /** A first load or a page of older bounties is under way. */
-  busy: boolean;
-  /** The first query found nothing. */
-  noEvents: boolean;
-  loadMore: () => void;
-}
-
-export function useBountyList(source: BountyListSource): BountyList {
-  const subRelays = useRelaySettings((s) => s.subRelays);
+export function useBountyList(source: BountyListSource): PagedList {
   // Built anew on every draw; the query starts again only when it changes.
   const { filter, key } = listQuery(source);
-  const { events, loading, status, noEvents, loadOlderEvents } = useEventQuery({
+  return usePagedList({
     filter,
     eventKey: key,
-    relays: subRelays,
-    onEventsNotFound: noMoreBounties,
+    relays: useSubRelays(),
+    olderPage: OLDER_PAGE,
+    onNothingOlder: noMoreBounties,
   });
-  return {
-    bounties: events,
-    busy: loading || status === "fetching",
-    noEvents,
-    loadMore: () => void loadOlderEvents(key, OLDER_PAGE),
-  };
 }

@@ -5,13 +5,13 @@ import { useEffect } from "react";
 import { cacheKeys, useEventQuery } from "@/shared/cache";
 import { getTagValue } from "@/shared/events";
 import { BOUNTY_KIND, type BountyEvent } from "@/shared/model";
-import { useRelaySettings } from "@/shared/stores";
+import { useSubRelays } from "@/shared/stores";
 import type { BountyPointer } from "../detail/parse-bounty-address";
 
 const CURRENT_BOUNTY = cacheKeys.currentBounty();
 
 export function useBounty(pointer: BountyPointer): BountyEvent | undefined {
-  const subRelays = useRelaySettings((s) => s.subRelays);
+  const subRelays = useSubRelays();
   // Relay hints inside the naddr are not used.
   const filter = { kinds: [BOUNTY_KIND], authors: [pointer.pubkey], "#d": [pointer.identifier], limit: 1 };
   const { events, invalidate } = useEventQuery({ filter, eventKey: CURRENT_BOUNTY, relays: subRelays });

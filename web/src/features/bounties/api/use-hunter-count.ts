@@ -3,10 +3,10 @@
 import { RELATED_PREFIX, useRelatedEventsQuery } from "@/shared/cache";
 import { getTagValue } from "@/shared/events";
 import { APPLICATION_KIND, bountyAddress, type BountyEvent } from "@/shared/model";
-import { useRelaySettings } from "@/shared/stores";
+import { useSubRelays } from "@/shared/stores";
 
 export function useHunterCount(bounty: BountyEvent): number {
-  const subRelays = useRelaySettings((s) => s.subRelays);
+  const subRelays = useSubRelays();
   // Without a "d" tag the bounty has no address to count by; asking anyway
   // would put a non-address into the shared batch of addresses.
   const address = getTagValue("d", bounty) ? bountyAddress(bounty) : undefined;

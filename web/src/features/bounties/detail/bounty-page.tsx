@@ -4,7 +4,7 @@ import { BackButton, InvalidAddressScreen } from "@/shared/components";
 import { BountyView } from "./bounty-view";
 import { parseBountyAddress } from "./parse-bounty-address";
 
-export function InvalidBountyAddress() {
+function InvalidBountyAddress() {
   return <InvalidAddressScreen message="Invalid Bounty Address" />;
 }
 

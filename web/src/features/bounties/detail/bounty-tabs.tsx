@@ -47,7 +47,7 @@ export function BountyTabs({ bounty, selectedTab }: BountyTabsProps) {
         </TabLink>
         <TabLink to="?tab=applications" selected={selectedTab === "applications"}>
           <Users className="size-4" />
-          {applications.applications.length} Hunters
+          {applications.events.length} Hunters
         </TabLink>
       </nav>
       {selectedTab === "details" && (

@@ -9,7 +9,7 @@ type BountyListProps = {
 };
 
 export function BountyList({ source, showProfileInfo = true }: BountyListProps) {
-  const { bounties, busy, noEvents, loadMore } = useBountyList(source);
+  const { events: bounties, busy, noEvents, loadMore } = useBountyList(source);
   return (
     <div className="flex flex-col gap-3">
       <ul className="flex flex-col gap-3">

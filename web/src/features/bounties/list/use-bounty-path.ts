@@ -1,8 +1,8 @@
 // The in-app path of a bounty's page, with the viewer's read relays as hints.
 import { bountyPath, type BountyEvent } from "@/shared/model";
-import { useRelaySettings } from "@/shared/stores";
+import { useSubRelays } from "@/shared/stores";
 
 export function useBountyPath(bounty: BountyEvent): string {
-  const subRelays = useRelaySettings((s) => s.subRelays);
+  const subRelays = useSubRelays();
   return bountyPath(bounty, subRelays);
 }
