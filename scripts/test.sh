@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: native unit and integration tests
-# (CTest, including the desktop program under Xvfb), the web client's unit
-# tests (Vitest) and its browser tests (playwright-core + Debian chromium
-# against a real relay on 127.0.0.1).
+# (CTest, including the desktop program under Xvfb), the web client's lint
+# (ESLint) and unit tests (Vitest), and its browser tests (playwright-core +
+# Debian chromium against a real relay on 127.0.0.1).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 build="${BANTREL_BUILD_DIR:-$root/build}"
 BANTREL_BUILD_DIR="$build" bash scripts/build.sh
+
+echo "== web lint"
+(cd web && npm run --silent lint)
 
 echo "== web unit tests"
 (cd web && npm test --silent)

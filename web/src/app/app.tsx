@@ -1,0 +1,23 @@
+import { BrowserRouter } from "react-router";
+import { RelaySheet } from "@/features/settings";
+import { ThemeProvider, useTheme } from "@/shared/theme";
+import { Toaster } from "@/shared/ui/sonner";
+import { AppRoutes } from "./routes";
+
+// sonner knows only these three; any other stored value shows the light palette.
+function ThemedToaster() {
+  const { theme } = useTheme();
+  return <Toaster theme={theme === "dark" || theme === "system" ? theme : "light"} />;
+}
+
+export function App() {
+  return (
+    <BrowserRouter>
+      <ThemeProvider>
+        <AppRoutes />
+        <RelaySheet />
+        <ThemedToaster />
+      </ThemeProvider>
+    </BrowserRouter>
+  );
+}

@@ -1,0 +1,38 @@
+import type { ReactNode } from "react";
+import { useNavigate } from "react-router";
+import { nip19 } from "nostr-tools";
+import {
+  DropdownMenu,
+  DropdownMenuContent,
+  DropdownMenuItem,
+  DropdownMenuSeparator,
+  DropdownMenuTrigger,
+} from "@/shared/ui/dropdown-menu";
+import { useRelaySettings, useSession } from "@/shared/stores";
+
+// The account menu, opened by its trigger (the header avatar).
+export function UserMenu({ children }: { children: ReactNode }) {
+  const navigate = useNavigate();
+  const pubkey = useSession((state) => state.pubkey);
+  const setPubkey = useSession((state) => state.setPubkey);
+  const setRelaySheetOpen = useRelaySettings((state) => state.setRelaySheetOpen);
+
+  return (
+    <DropdownMenu modal={false}>
+      <DropdownMenuTrigger asChild>{children}</DropdownMenuTrigger>
+      <DropdownMenuContent align="end" className="w-40">
+        {pubkey && (
+          <DropdownMenuItem onSelect={() => navigate(`/u/${nip19.npubEncode(pubkey)}`)}>
+            Profile
+          </DropdownMenuItem>
+        )}
+        <DropdownMenuItem onSelect={() => navigate("/settings")}>Settings</DropdownMenuItem>
+        <DropdownMenuItem onSelect={() => setRelaySheetOpen(true)}>Relays</DropdownMenuItem>
+        <DropdownMenuSeparator />
+        <DropdownMenuItem className="dark:text-red-500" onSelect={() => setPubkey(undefined)}>
+          Sign Out
+        </DropdownMenuItem>
+      </DropdownMenuContent>
+    </DropdownMenu>
+  );
+}

@@ -1,4 +1,0 @@
-export * from "./model";
-export * from "./list";
-export * from "./bounty";
-export * from "./applications";

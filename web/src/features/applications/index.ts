@@ -1,0 +1,2 @@
+export { ApplicationsList } from "./applications-list";
+export { useApplications } from "./api/use-applications";

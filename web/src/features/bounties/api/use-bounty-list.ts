@@ -1,0 +1,44 @@
+// The bounty lists: open bounties on home, open bounties of one topic, or
+// every bounty of one author. Each source has its own filter and cache key;
+// all read from the subscribe relays and page alike.
+import type { Filter } from "nostr-tools";
+import { cacheKeys, usePagedList, type CacheKey, type PagedList } from "@/shared/cache";
+import { showNothingOlder } from "@/shared/components";
+import { BOUNTY_KIND } from "@/shared/model";
+import { useSubRelays } from "@/shared/stores";
+
+export type BountyListSource = "home" | { topic: string } | { author: string };
+
+const FIRST_PAGE = 10;
+const OLDER_PAGE = 5;
+
+function listQuery(source: BountyListSource): { filter: Filter; key: CacheKey } {
+  if (source === "home") {
+    return { filter: { kinds: [BOUNTY_KIND], "#s": ["open"], limit: FIRST_PAGE }, key: cacheKeys.openBounties() };
+  }
+  if ("topic" in source) {
+    return {
+      filter: { kinds: [BOUNTY_KIND], "#t": [source.topic], "#s": ["open"], limit: FIRST_PAGE },
+      key: cacheKeys.topicBounties(source.topic),
+    };
+  }
+  return {
+    filter: { kinds: [BOUNTY_KIND], authors: [source.author], limit: FIRST_PAGE },
+    key: cacheKeys.authorBounties(source.author),
+  };
+}
+
+const noMoreBounties = () =>
+  showNothingOlder("No bounties found", "There are no more bounties to display at this time.");
+
+export function useBountyList(source: BountyListSource): PagedList {
+  // Built anew on every draw; the query starts again only when it changes.
+  const { filter, key } = listQuery(source);
+  return usePagedList({
+    filter,
+    eventKey: key,
+    relays: useSubRelays(),
+    olderPage: OLDER_PAGE,
+    onNothingOlder: noMoreBounties,
+  });
+}

@@ -1,0 +1,67 @@
+import type { ReactNode } from "react";
+import { Link } from "react-router";
+import { BookOpen, Users } from "lucide-react";
+import { ApplicationsList, useApplications } from "@/features/applications";
+import { cn, eventAge } from "@/shared/lib";
+import type { BountyEvent } from "@/shared/model";
+import { DescriptionView } from "./description-view";
+
+function TabLink({ to, selected, children }: { to: string; selected: boolean; children: ReactNode }) {
+  return (
+    <Link
+      to={to}
+      replace
+      aria-current={selected ? "page" : undefined}
+      className={cn(
+        "flex shrink-0 items-center gap-2 border-b-2 px-1 pb-3 text-sm font-medium",
+        selected
+          ? "border-indigo-500 text-indigo-500"
+          : "border-transparent text-muted-foreground hover:text-foreground",
+      )}
+    >
+      {children}
+    </Link>
+  );
+}
+
+function TabHeading({ title, bounty }: { title: string; bounty: BountyEvent }) {
+  return (
+    <div className="flex items-center justify-between gap-4 py-4">
+      <h2 className="text-xl font-semibold">{title}</h2>
+      <span className="text-sm text-muted-foreground">{eventAge(bounty)}</span>
+    </div>
+  );
+}
+
+type BountyTabsProps = { bounty: BountyEvent; selectedTab: string };
+
+export function BountyTabs({ bounty, selectedTab }: BountyTabsProps) {
+  // Runs on both tabs so that the tab bar always knows the count.
+  const applications = useApplications(bounty);
+  return (
+    <div className="flex flex-col">
+      <nav aria-label="Tabs" className="flex gap-6 overflow-x-auto border-b">
+        <TabLink to="?tab=details" selected={selectedTab === "details"}>
+          <BookOpen className="size-4" />
+          Details
+        </TabLink>
+        <TabLink to="?tab=applications" selected={selectedTab === "applications"}>
+          <Users className="size-4" />
+          {applications.events.length} Hunters
+        </TabLink>
+      </nav>
+      {selectedTab === "details" && (
+        <section>
+          <TabHeading title="Bounty Description" bounty={bounty} />
+          {bounty.content !== "" && <DescriptionView bounty={bounty} />}
+        </section>
+      )}
+      {selectedTab === "applications" && (
+        <section>
+          <TabHeading title="Participants" bounty={bounty} />
+          <ApplicationsList bounty={bounty} query={applications} />
+        </section>
+      )}
+    </div>
+  );
+}

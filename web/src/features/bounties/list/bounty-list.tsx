@@ -1,0 +1,28 @@
+import { EmptyListNotice, LoadMoreButton } from "@/shared/components";
+import { useBountyList, type BountyListSource } from "../api/use-bounty-list";
+import { BountyCard } from "./bounty-card";
+
+type BountyListProps = {
+  source: BountyListSource;
+  /** Rows show their author's picture and name. */
+  showProfileInfo?: boolean;
+};
+
+export function BountyList({ source, showProfileInfo = true }: BountyListProps) {
+  const { events: bounties, busy, noEvents, loadMore } = useBountyList(source);
+  return (
+    <div className="flex flex-col gap-3">
+      <ul className="flex flex-col gap-3">
+        {bounties.map((bounty) => (
+          <li key={bounty.id}>
+            <BountyCard bountyEvent={bounty} showProfileInfo={showProfileInfo} />
+          </li>
+        ))}
+      </ul>
+      {noEvents && (
+        <EmptyListNotice title="No bounties found" description="There are no bounties to display at this time." />
+      )}
+      <LoadMoreButton postsLength={bounties.length} loading={busy} loadFn={loadMore} />
+    </div>
+  );
+}

@@ -1,0 +1,2 @@
+export { SignInPage } from "./sign-in-page";
+export { SignInButton } from "./sign-in-button";

@@ -1,0 +1,2 @@
+export { invokeCommand, SHELL_MISSING } from "./invoke";
+export { bridgeNostr, installNostr, NOT_AN_NPUB } from "./nostr";

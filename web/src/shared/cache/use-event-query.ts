@@ -1,0 +1,136 @@
+// Fills one cache key from a relay filter and pages back through older events.
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
+import type { Filter, NostrEvent } from "nostr-tools";
+import type { CacheKey } from "./cache-keys";
+import { joinById, latestVersions, newestFirst, unlisted } from "./order";
+import { useEventCache } from "./store";
+import { useStableValue } from "./use-stable-value";
+
+export type QueryStatus = "idle" | "fetching";
+
+export interface EventQueryOptions {
+  filter: Filter;
+  eventKey: CacheKey;
+  relays: readonly string[];
+  initialEvents?: NostrEvent[];
+  onEventsNotFound?: () => void;
+}
+
+export interface EventQuery {
+  events: NostrEvent[];
+  loading: boolean;
+  status: QueryStatus;
+  noEvents: boolean;
+  loadOlderEvents: (key: CacheKey, limit: number) => Promise<void>;
+  invalidate: (key: CacheKey) => void;
+}
+
+const NO_EVENTS: NostrEvent[] = [];
+
+async function runQuery(relays: readonly string[], filter: Filter): Promise<NostrEvent[]> {
+  try {
+    return await useEventCache.getState().pool.query(relays, filter);
+  } catch (error) {
+    // A query no relay could answer counts as one without events.
+    console.error("relay query failed", error);
+    return [];
+  }
+}
+
+export function useEventQuery({
+  filter,
+  eventKey,
+  relays,
+  initialEvents = NO_EVENTS,
+  onEventsNotFound,
+}: EventQueryOptions): EventQuery {
+  const events = useEventCache((s) => s.eventMap[eventKey]) ?? NO_EVENTS;
+  const [loading, setLoading] = useState(true);
+  const [status, setStatus] = useState<QueryStatus>("idle");
+  const [noEvents, setNoEvents] = useState(false);
+
+  const stableFilter = useStableValue(filter);
+  const stableRelays = useStableValue(relays);
+  // Read at the moment a load starts, without restarting it when they change.
+  // Layout effects run before the load effect below, so a load sees this draw's values.
+  const latest = useRef({ filter: stableFilter, relays: stableRelays, initialEvents, onEventsNotFound });
+  useLayoutEffect(() => {
+    latest.current = { filter: stableFilter, relays: stableRelays, initialEvents, onEventsNotFound };
+  });
+  // Each load gets a number; answers of a superseded load leave the state alone.
+  const generation = useRef(0);
+
+  useEffect(() => {
+    const run = ++generation.current;
+    const current = () => run === generation.current;
+    const { setEvents } = useEventCache.getState();
+    // Each load starts the binding's state afresh, and screens show that at once.
+    // eslint-disable-next-line react-hooks/set-state-in-effect
+    setLoading(true);
+    setStatus("fetching");
+    setNoEvents(false);
+
+    const { initialEvents: initial } = latest.current;
+    if (initial.length > 0) {
+      setEvents(eventKey, initial);
+      setLoading(false);
+      setStatus("idle");
+      return;
+    }
+    if ((useEventCache.getState().eventMap[eventKey]?.length ?? 0) > 0) {
+      setLoading(false);
+      setStatus("idle");
+      return;
+    }
+
+    void runQuery(stableRelays, stableFilter).then((found) => {
+      if (found.length > 0) {
+        // Events added to the key while the query ran (the user's own new
+        // event, say) stay in front of the result.
+        const addedMeanwhile = useEventCache.getState().eventMap[eventKey] ?? [];
+        setEvents(eventKey, latestVersions(joinById(addedMeanwhile, newestFirst(found))));
+      }
+      if (!current()) return;
+      setNoEvents(found.length === 0);
+      setStatus("idle");
+    });
+    setLoading(false);
+  }, [eventKey, stableFilter, stableRelays]);
+
+  const loadOlderEvents = useCallback(async (key: CacheKey, limit: number) => {
+    const run = generation.current;
+    const current = () => run === generation.current;
+    setLoading(true);
+    setStatus("fetching");
+    const finish = () => {
+      if (!current()) return;
+      setLoading(false);
+      setStatus("idle");
+    };
+
+    const listed = useEventCache.getState().eventMap[key];
+    if (!listed || listed.length === 0) return finish();
+
+    // until is inclusive, so events sharing the oldest second are reachable.
+    // The relay sends the listed ones of that second again: ask for that many
+    // more so a full page of unlisted events can still arrive, and drop them.
+    const until = listed[listed.length - 1].created_at;
+    const listedAtUntil = listed.filter((e) => e.created_at === until).length;
+    const { filter: base, relays: relayList } = latest.current;
+    const found = await runQuery(relayList, { ...base, limit: limit + listedAtUntil, until });
+
+    const now = useEventCache.getState().eventMap[key] ?? [];
+    const older = newestFirst(latestVersions(unlisted(found, now))).slice(0, limit);
+    if (older.length === 0) {
+      latest.current.onEventsNotFound?.();
+      return finish();
+    }
+    useEventCache.getState().setEvents(key, joinById(now, older));
+    if (current()) setNoEvents(false);
+    finish();
+  }, []);
+
+  const invalidate = useCallback((key: CacheKey) => useEventCache.getState().setEvents(key, []), []);
+
+  return { events, loading, status, noEvents, loadOlderEvents, invalidate };
+}

@@ -1,0 +1,11 @@
+export { AuthorChip } from "./author-chip";
+export { BackButton } from "./back-button";
+export { BroadcastMenu } from "./broadcast-menu";
+export { EmptyListNotice } from "./empty-list-notice";
+export { EventMenu } from "./event-menu";
+export { GithubMark } from "./github-mark";
+export { InvalidAddressScreen } from "./invalid-address-screen";
+export { LoadMoreButton } from "./load-more-button";
+export { showNothingOlder } from "./nothing-older-notice";
+export { showPublishFailure } from "./publish-failure";
+export { RewardAmount } from "./reward-amount";

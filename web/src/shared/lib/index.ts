@@ -1,0 +1,2 @@
+export { cn } from "./utils";
+export { eventAge } from "./format-age";

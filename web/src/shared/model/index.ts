@@ -1,0 +1,3 @@
+export * from "./kinds";
+export * from "./bounty";
+export { isPaymentReceipt } from "./zap-receipt";

@@ -1,0 +1,4 @@
+export { useProfileLookup } from "./lookup";
+export { useProfile } from "./use-profile";
+export { useAuthor } from "./use-author";
+export { profileContent, shortNpub, profilePicture, profileName } from "./content";

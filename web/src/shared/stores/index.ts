@@ -1,0 +1,3 @@
+export { useRelaySettings, useSubRelays, usePubRelays } from "./relay-settings";
+export { useSession } from "./session";
+export { TOPICS, NPUB_ALIASES, AVATAR_URL_BASE, isRelayUrl } from "./constants";

@@ -1,0 +1,2 @@
+export { ThemeProvider, useTheme } from "./theme-provider";
+export { type Theme } from "./theme";
