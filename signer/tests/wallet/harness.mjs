@@ -93,6 +93,8 @@ export async function startWorld({ walletMode = "success", encryptions = undefin
         await exited;
       }
       world.outputs.push(signer.output.stdout, signer.output.stderr);
+      // A sanitizer build of the signer reports here.
+      if (/Sanitizer|runtime error:/.test(signer.output.stderr)) throw new Error(`the signer reported:\n${signer.output.stderr}`);
     },
     /** One JSON-RPC exchange on the signer's socket; the answer's "result" or "error". */
     async call(method, params = undefined) {
