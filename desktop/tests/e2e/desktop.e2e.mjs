@@ -18,6 +18,7 @@ const signerBinary = requiredEnv("BANTREL_SIGNER");
 
 let xvfb, driver, session, key, signer, peer, nostr, openedLog;
 const home = tempDir("home");
+const keyDir = tempDir("key");
 
 // Exactly one signer-side peer at a time on the socket.
 async function useNoSigner() {
@@ -42,7 +43,7 @@ function unsignedEvent(pubkey, content, tags = [["t", "e2e"]]) {
 before(async () => {
   nostr = await importWeb("nostr-tools");
   xvfb = await startXvfb();
-  key = await generateKey(signerBinary, tempDir("key"));
+  key = await generateKey(signerBinary, keyDir);
   await useSigner();
   openedLog = recordDefaultHandler(path.join(home, "data"), path.join(home, "config"));
   driver = await startDriver({
@@ -64,6 +65,7 @@ after(async () => {
   await peer?.stop();
   await signer?.stop();
   await xvfb?.stop();
+  for (const dir of [home, keyDir, path.dirname(SOCKET_PATH)]) fs.rmSync(dir, { recursive: true, force: true });
 });
 
 test("one window 'Bantrel Desktop' of 800 x 600 shows the embedded start page", async () => {
