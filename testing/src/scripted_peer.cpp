@@ -75,7 +75,7 @@ void ScriptedPeer::serve() {
         }
         const PeerReply reply = script_(request);
         if (reply.kind == PeerReply::Kind::answer) write_all(fd, reply.bytes);
-        if (reply.kind == PeerReply::Kind::hang) wait_readable(-1);
+        if (reply.kind == PeerReply::Kind::hang) wait_readable(-1);  // poll skips -1: waits for the stop alone
         ::close(fd);
     }
 }

@@ -53,14 +53,12 @@ public:
     ~Client();
 
     bool connected() const { return fd_ >= 0; }
-    int connect_error() const { return connect_error_; }
     bool send(std::string_view bytes) { return write_all(fd_, bytes); }
     void half_close();
     std::optional<std::string> read_to_end() { return test::read_to_end(fd_); }
 
 private:
     int fd_ = -1;
-    int connect_error_ = 0;
 };
 
 // One whole exchange on a fresh connection.

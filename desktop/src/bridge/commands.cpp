@@ -1,4 +1,4 @@
-#include "commands.hpp"
+#include "bridge/commands.hpp"
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
@@ -45,8 +45,8 @@ Result<const Json*, std::string> argument(const Invocation& invocation, std::str
 
 // -- login ------------------------------------------------------------------
 
-asio::awaitable<void> login(Replier reply) {
-    auto key = co_await Nip70Client().get_public_key();
+asio::awaitable<void> login(Nip70Client signer, Replier reply) {
+    auto key = co_await signer.get_public_key();
     if (!key) {
         reply.reject("login: " + nip70::to_string(key.error()));
         co_return;
@@ -54,13 +54,13 @@ asio::awaitable<void> login(Replier reply) {
     reply.resolve(nostr::encode_npub(*key));
 }
 
-void start_login(Invocation invocation, Runtime& runtime) {
-    asio::co_spawn(runtime.executor(), login(std::move(invocation.reply)), asio::detached);
+void start_login(Nip70Client signer, Invocation invocation, Runtime& runtime) {
+    asio::co_spawn(runtime.executor(), login(std::move(signer), std::move(invocation.reply)), asio::detached);
 }
 
 // -- sign_event ---------------------------------------------------------------
 
-asio::awaitable<void> sign_event(std::string text, Replier reply) {
+asio::awaitable<void> sign_event(Nip70Client signer, std::string text, Replier reply) {
     debug_line("sign_event: received " + json_text(text));
     auto event = nostr::unsigned_event_from_json_text(text);
     if (!event) {
@@ -69,7 +69,7 @@ asio::awaitable<void> sign_event(std::string text, Replier reply) {
     }
     debug_line("sign_event: " + debug_form(*event));
 
-    auto signed_event = co_await Nip70Client().sign_event(std::move(*event));
+    auto signed_event = co_await signer.sign_event(std::move(*event));
     if (!signed_event) {
         reply.reject("sign_event: " + nip70::to_string(signed_event.error()));
         co_return;
@@ -82,7 +82,7 @@ asio::awaitable<void> sign_event(std::string text, Replier reply) {
     reply.resolve(json_text(nostr::to_json(*signed_event)));
 }
 
-void start_sign_event(Invocation invocation, Runtime& runtime) {
+void start_sign_event(Nip70Client signer, Invocation invocation, Runtime& runtime) {
     auto event = argument(invocation, "event");
     if (event && !(*event)->is_string())
         event = fail("invalid type: " + std::string((*event)->type_name()) + ", expected a string");
@@ -91,7 +91,8 @@ void start_sign_event(Invocation invocation, Runtime& runtime) {
         return;
     }
     asio::co_spawn(runtime.executor(),
-                   sign_event((*event)->get<std::string>(), std::move(invocation.reply)), asio::detached);
+                   sign_event(std::move(signer), (*event)->get<std::string>(), std::move(invocation.reply)),
+                   asio::detached);
 }
 
 // -- pay_invoice --------------------------------------------------------------
@@ -109,9 +110,9 @@ struct PaymentOutcome {
     }
 };
 
-asio::awaitable<void> pay_invoice(PayInvoiceRequest request, Replier reply) {
+asio::awaitable<void> pay_invoice(Nip70Client signer, PayInvoiceRequest request, Replier reply) {
     debug_line("pay_invoice: " + debug_form(request));
-    auto response = co_await Nip70Client().pay_invoice(std::move(request));
+    auto response = co_await signer.pay_invoice(std::move(request));
     if (!response) {
         reply.reject("pay_invoice: " + nip70::to_string(response.error()));
         co_return;
@@ -119,7 +120,7 @@ asio::awaitable<void> pay_invoice(PayInvoiceRequest request, Replier reply) {
     std::visit(PaymentOutcome{reply}, response->value);
 }
 
-void start_pay_invoice(Invocation invocation, Runtime& runtime) {
+void start_pay_invoice(Nip70Client signer, Invocation invocation, Runtime& runtime) {
     auto value = argument(invocation, "payInvoiceRequest");
     Result<PayInvoiceRequest, std::string> request =
         value ? PayInvoiceRequest::from_json_value(**value)
@@ -128,17 +129,27 @@ void start_pay_invoice(Invocation invocation, Runtime& runtime) {
         invocation.reply.reject(invalid_args_text("payInvoiceRequest", "pay_invoice", request.error()));
         return;
     }
-    asio::co_spawn(runtime.executor(), pay_invoice(std::move(*request), std::move(invocation.reply)),
+    asio::co_spawn(runtime.executor(),
+                   pay_invoice(std::move(signer), std::move(*request), std::move(invocation.reply)),
                    asio::detached);
+}
+
+// A command's starter, given a signer client made for its invocation alone.
+using Start = void (*)(Nip70Client, Invocation, Runtime&);
+
+CommandHandler with_own_signer(Start start, const std::string& signer_socket_path) {
+    return [start, signer_socket_path](Invocation invocation, Runtime& runtime) {
+        start(Nip70Client(signer_socket_path), std::move(invocation), runtime);
+    };
 }
 
 }  // namespace
 
-CommandTable bridge_commands() {
+CommandTable bridge_commands(const std::string& signer_socket_path) {
     return {
-        {"login", start_login},
-        {"sign_event", start_sign_event},
-        {"pay_invoice", start_pay_invoice},
+        {"login", with_own_signer(start_login, signer_socket_path)},
+        {"sign_event", with_own_signer(start_sign_event, signer_socket_path)},
+        {"pay_invoice", with_own_signer(start_pay_invoice, signer_socket_path)},
     };
 }
 

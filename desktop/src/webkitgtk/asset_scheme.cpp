@@ -1,9 +1,9 @@
-#include "asset_scheme.hpp"
+#include "webkitgtk/asset_scheme.hpp"
 
 #include <gio/gio.h>
 
 #include "assets/asset_request.hpp"
-#include "glib_handles.hpp"
+#include "webkitgtk/glib_handles.hpp"
 
 namespace bantrel::desktop {
 

@@ -1,4 +1,4 @@
-#include "runtime.hpp"
+#include "bridge/runtime.hpp"
 
 #include <algorithm>
 #include <thread>

@@ -1,4 +1,4 @@
-#include "invocation.hpp"
+#include "bridge/invocation.hpp"
 
 #include <algorithm>
 #include <optional>

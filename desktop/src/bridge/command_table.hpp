@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/invocation.hpp"
-#include "platform/runtime.hpp"
+#include "bridge/invocation.hpp"
+#include "bridge/runtime.hpp"
 
 namespace bantrel::desktop {
 

@@ -1,4 +1,4 @@
-#include "page_channel.hpp"
+#include "webkitgtk/page_channel.hpp"
 
 #include <glib.h>
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "invocation.hpp"
+#include "bridge/invocation.hpp"
 
 namespace bantrel::desktop {
 
