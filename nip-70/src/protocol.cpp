@@ -76,7 +76,11 @@ Result<PayInvoiceResponse, std::string> PayInvoiceResponse::from_json_value(cons
         return PayInvoiceResponse{ErrorMalformedInvoice{}};
     if (!value.is_object() || value.size() != 1)
         return fail(std::string("payment answer must be an object with one member or \"ErrorMalformedInvoice\""));
-    const auto& [name, held] = *value.items().begin();
+    // Named through the object's own iterator: a structured binding of
+    // *items().begin() would refer into a temporary that is gone by the next line.
+    const auto member = value.begin();
+    const std::string& name = member.key();
+    const Json& held = member.value();
     if (name == success_name && held.is_string()) return PayInvoiceResponse{Success{held.get<std::string>()}};
     if (name == payment_failed_name && held.is_string())
         return PayInvoiceResponse{ErrorPaymentFailed{held.get<std::string>()}};
