@@ -1,12 +1,16 @@
 // The program with WebDriver automation allowed, for the end-to-end tests
 // only: the same application, with WebKitWebDriver able to attach to its one
-// web view, and the signer socket taken from BANTREL_SIGNER_SOCKET when set so
-// that each test run has a signer of its own. Never installed.
+// web view (or, with BANTREL_DESKTOP_PROBE set, driven over its standard
+// streams: see page_probe.hpp), and the signer socket taken from
+// BANTREL_SIGNER_SOCKET when set so that each test run has a signer of its
+// own. Never installed.
 #include <webkit2/webkit2.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "app/app.hpp"
+#include "page_probe.hpp"
 
 namespace {
 
@@ -27,11 +31,18 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 
 int main() {
     bantrel::desktop::AppVariant variant;
-    variant.shell.controlled_by_automation = true;
-    variant.shell.before_load = [](WebKitWebContext* context, WebKitWebView* view) {
-        webkit_web_context_set_automation_allowed(context, TRUE);
-        g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), view);
-    };
+    std::unique_ptr<bantrel::desktop::test::PageProbe> probe;
+    if (const char* probing = std::getenv("BANTREL_DESKTOP_PROBE"); probing && *probing) {
+        variant.shell.before_load = [&probe](WebKitWebContext*, WebKitWebView* view) {
+            probe = std::make_unique<bantrel::desktop::test::PageProbe>(view);
+        };
+    } else {
+        variant.shell.controlled_by_automation = true;
+        variant.shell.before_load = [](WebKitWebContext* context, WebKitWebView* view) {
+            webkit_web_context_set_automation_allowed(context, TRUE);
+            g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), view);
+        };
+    }
     if (const char* socket = std::getenv("BANTREL_SIGNER_SOCKET"); socket && *socket)
         variant.signer_socket_path = socket;
     return bantrel::desktop::run_app(variant);
