@@ -1,15 +1,62 @@
 #include <bantrel/json/read.hpp>
 
-#include <unordered_map>
+#include <algorithm>
+#include <functional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace bantrel::json {
 namespace {
 
-// Builds the value from nlohmann's parse events. Each open object keeps an
-// index from name to position, so a member is placed (or a repeat replaced)
-// without scanning.
+using Members = Json::object_t::Container;
+constexpr std::size_t no_position = static_cast<std::size_t>(-1);
+
+// Where each name stands among an object's members: an open-addressing table
+// of positions, probed linearly and compared against the members themselves,
+// so it holds no copy of a name and allocates nothing per member.
+class NameIndex {
+public:
+    std::size_t find(const Members& members, std::string_view name) const {
+        if (slots_.empty()) return no_position;
+        for (std::size_t slot = hash(name) & mask(); slots_[slot] != 0; slot = (slot + 1) & mask()) {
+            const std::size_t position = slots_[slot] - 1;
+            if (members[position].first == name) return position;
+        }
+        return no_position;
+    }
+
+    // `position` must hold a name not yet in the index.
+    void add(const Members& members, std::size_t position) {
+        if ((count_ + 1) * 2 > slots_.size()) grow(members);
+        place(members[position].first, position);
+        ++count_;
+    }
+
+private:
+    std::vector<std::size_t> slots_;  // position + 1; 0 is empty
+    std::size_t count_ = 0;
+
+    static std::size_t hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
+    std::size_t mask() const { return slots_.size() - 1; }
+
+    void place(std::string_view name, std::size_t position) {
+        std::size_t slot = hash(name) & mask();
+        while (slots_[slot] != 0) slot = (slot + 1) & mask();
+        slots_[slot] = position + 1;
+    }
+
+    void grow(const Members& members) {
+        std::vector<std::size_t> old = std::move(slots_);
+        slots_.assign(std::max<std::size_t>(64, old.size() * 2), 0);
+        for (std::size_t entry : old)
+            if (entry != 0) place(members[entry - 1].first, entry - 1);
+    }
+};
+
+// Builds the value from nlohmann's parse events. An open object of many
+// members keeps an index from name to position, so a member is placed (or a
+// repeat replaced) without scanning them all.
 class Builder {
 public:
     using number_integer_t = Json::number_integer_t;
@@ -38,10 +85,8 @@ public:
 
     bool key(string_t& name) {
         Frame& frame = open_.back();
-        const auto found = frame.index.find(name);
-        const bool repeated = found != frame.index.end();
-        if (observe_) observe_(open_.size(), name, repeated);
-        frame.repeat_at = repeated ? found->second : no_repeat;
+        frame.repeat_at = frame.position_of(name);
+        if (observe_) observe_(open_.size(), name, frame.repeat_at != no_position);
         frame.key = std::move(name);
         return true;
     }
@@ -51,13 +96,35 @@ public:
     }
 
 private:
-    static constexpr std::size_t no_repeat = static_cast<std::size_t>(-1);
+    // Most objects are small: their members are scanned, and only an object
+    // that grows past this many gets an index.
+    static constexpr std::size_t scanned_members = 16;
 
     struct Frame {
         Json* container;
-        std::unordered_map<std::string, std::size_t> index;  // objects only
-        std::string key;                                      // the member being read
-        std::size_t repeat_at = no_repeat;                    // its earlier position
+        NameIndex index;                      // objects of many members only
+        std::string key;                      // the member being read
+        std::size_t repeat_at = no_position;  // its earlier position
+
+        Members& members() const { return container->get_ref<Json::object_t&>(); }
+
+        std::size_t position_of(const std::string& name) const {
+            const Members& all = members();
+            if (all.size() > scanned_members) return index.find(all, name);
+            for (std::size_t i = 0; i < all.size(); ++i)
+                if (all[i].first == name) return i;
+            return no_position;
+        }
+
+        void add(std::string name, Json value) {
+            Members& all = members();
+            all.emplace_back(std::move(name), std::move(value));
+            if (all.size() == scanned_members + 1) {
+                for (std::size_t i = 0; i < all.size(); ++i) index.add(all, i);
+            } else if (all.size() > scanned_members + 1) {
+                index.add(all, all.size() - 1);
+            }
+        }
     };
 
     const ReadLimits& limits_;
@@ -83,23 +150,21 @@ private:
             return &items.back();
         }
         // ordered_map is a vector of members: appending to it directly skips
-        // its scan for an equal name, which the index has already done.
-        using Members = Json::object_t::Container;
-        Members& members = parent.container->get_ref<Json::object_t&>();
-        if (parent.repeat_at != no_repeat) {
+        // its scan for an equal name, which key() has already done.
+        Members& members = parent.members();
+        if (parent.repeat_at != no_position) {
             Json& slot = members[parent.repeat_at].second;
             slot = std::move(value);
             return &slot;
         }
-        parent.index.emplace(parent.key, members.size());
-        members.emplace_back(std::move(parent.key), std::move(value));
+        parent.add(std::move(parent.key), std::move(value));
         return &members.back().second;
     }
 
     bool open(Json container) {
         if (open_.size() >= limits_.max_depth) return refuse(too_deep_message(limits_.max_depth));
         Json* placed = place(std::move(container));
-        open_.push_back(Frame{placed, {}, {}, no_repeat});
+        open_.push_back(Frame{placed, {}, {}, no_position});
         return true;
     }
 

@@ -26,6 +26,19 @@ TEST(Read, BuildsWhatNlohmannBuilds) {
     }
 }
 
+// Small objects are scanned and larger ones indexed: repeats on either side
+// of the change, and across it, read the same as nlohmann's.
+TEST(Read, RepeatsReadTheSameInSmallAndLargeObjects) {
+    for (int members : {1, 15, 16, 17, 18, 40}) {
+        std::string text = "{";
+        for (int i = 0; i < members; ++i) text += "\"n" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+        text += "\"n0\":\"first again\",\"n" + std::to_string(members - 1) + "\":{\"last\":[1]},\"new\":0}";
+        auto read = json::read(text);
+        ASSERT_TRUE(read) << text;
+        EXPECT_EQ(read->dump(), Json::parse(text).dump()) << members;
+    }
+}
+
 TEST(Read, RefusesWhatIsNotOneJsonText) {
     for (const char* text : {"", "{", R"({"a":1,})", R"({"a":1} {})", "[1] x", "\"\xff\"", "nul"}) {
         auto read = json::read(text);
