@@ -1,4 +1,5 @@
 #include <bantrel/json/read.hpp>
+#include <bantrel/json/sax.hpp>
 
 #include <algorithm>
 #include <functional>
@@ -57,14 +58,8 @@ private:
 // Builds the value from nlohmann's parse events. An open object of many
 // members keeps an index from name to position, so a member is placed (or a
 // repeat replaced) without scanning them all.
-class Builder {
+class Builder : public SaxTypes {
 public:
-    using number_integer_t = Json::number_integer_t;
-    using number_unsigned_t = Json::number_unsigned_t;
-    using number_float_t = Json::number_float_t;
-    using string_t = Json::string_t;
-    using binary_t = Json::binary_t;
-
     Builder(const ReadLimits& limits, const NameObserver& observe) : limits_(limits), observe_(observe) {}
 
     Json root;

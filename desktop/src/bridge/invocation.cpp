@@ -1,6 +1,7 @@
 #include "bridge/invocation.hpp"
 
 #include <bantrel/json/read.hpp>
+#include <bantrel/json/sax.hpp>
 
 #include <algorithm>
 #include <optional>
@@ -25,14 +26,8 @@ std::optional<uint32_t> read_id(const Json& message, const char* name) {
 // Finds the reply ids of a message that is refused unread, so that the
 // refusal still reaches the page. Builds nothing and stops once both are
 // found, which the page's entry point writes first.
-class ReplyIdScan {
+class ReplyIdScan : public json::SaxTypes {
 public:
-    using number_integer_t = Json::number_integer_t;
-    using number_unsigned_t = Json::number_unsigned_t;
-    using number_float_t = Json::number_float_t;
-    using string_t = Json::string_t;
-    using binary_t = Json::binary_t;
-
     std::optional<uint32_t> callback;
     std::optional<uint32_t> error;
 
