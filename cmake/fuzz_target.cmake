@@ -1,15 +1,18 @@
-# bantrel_fuzz_target(<name> <source> LIBRARIES <libs...>)
+# bantrel_fuzz_target(<name> <source> LIBRARIES <libs...> [DICTIONARY <file>])
 #
 # A fuzz target `fuzz_<name>` defining LLVMFuzzerTestOneInput, with its seed
 # corpus in fuzz/corpus/<name>/ of the calling folder. With BANTREL_FUZZ it links
 # libFuzzer; otherwise a main() that feeds it each corpus file once, so the
 # corpus replays as an ordinary test (`fuzz.<name>`) with any compiler.
 # scripts/fuzz.sh reads the list of targets from fuzz_targets.txt in the
-# build folder.
+# build folder, with the libFuzzer dictionary (tokens of the format) when
+# one is named.
 set_property(GLOBAL PROPERTY BANTREL_FUZZ_TARGETS "")
+# Tokens of JSON for the targets that read it.
+set(BANTREL_JSON_FUZZ_DICTIONARY ${CMAKE_CURRENT_LIST_DIR}/json.dict)
 
 function(bantrel_fuzz_target name source)
-  cmake_parse_arguments(ARG "" "" "LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "DICTIONARY" "LIBRARIES" ${ARGN})
   if(NOT (BANTREL_BUILD_TESTS OR BANTREL_FUZZ))
     return()
   endif()
@@ -29,7 +32,12 @@ function(bantrel_fuzz_target name source)
     # -runs=0: libFuzzer only replays the corpus; the replay main ignores it.
     add_test(NAME fuzz.${name} COMMAND ${target} -runs=0 ${corpus})
   endif()
-  set_property(GLOBAL APPEND PROPERTY BANTREL_FUZZ_TARGETS "${name} $<TARGET_FILE:${target}> ${corpus}")
+  set(dictionary -)
+  if(ARG_DICTIONARY)
+    set(dictionary ${ARG_DICTIONARY})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY BANTREL_FUZZ_TARGETS
+    "${name} $<TARGET_FILE:${target}> ${corpus} ${dictionary}")
 endfunction()
 
 # Called once all folders are added.
