@@ -66,14 +66,20 @@ describe("late bounty answers", () => {
     await Promise.all(gates.splice(0).map((gate) => gate.release()));
   });
 
-  // Open the slow bounty, go back before it arrives, open the fast one.
-  async function leaveSlowForFast({ holdFast }) {
+  // From home, open the slow bounty and go back before its answer.
+  async function leaveSlowBeforeItsAnswer() {
     const session = await harness.session({ user: makeUser() });
     const page = await session.open("/");
     const slowGate = hold(slow);
     await openFromHome(page, slow);
     await waitUntil(() => slowGate.waiting() === 1, { what: "the slow bounty's query" });
     await backHome(page);
+    return { session, page, slowGate };
+  }
+
+  // Then open the fast one, its answer held or not.
+  async function leaveSlowForFast({ holdFast }) {
+    const { session, page, slowGate } = await leaveSlowBeforeItsAnswer();
     const fastGate = holdFast ? hold(fast) : undefined;
     await openFromHome(page, fast);
     return { session, page, slowGate, fastGate };
@@ -95,12 +101,7 @@ describe("late bounty answers", () => {
   });
 
   it("a bounty left before its answer, answering later, does not keep the next bounty from being asked for", async () => {
-    const session = await harness.session({ user: makeUser() });
-    const page = await session.open("/");
-    const slowGate = hold(slow);
-    await openFromHome(page, slow);
-    await waitUntil(() => slowGate.waiting() === 1, { what: "the slow bounty's query" });
-    await backHome(page);
+    const { session, page, slowGate } = await leaveSlowBeforeItsAnswer();
     await releaseAndWaitForAnswer(session, page, slowGate, slow);
 
     await openFromHome(page, fast);
