@@ -2,7 +2,7 @@
 // or the screen closed) are dropped, and the binding's state is the state of
 // what it asks for now.
 import { act, renderHook } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { beforeEach, describe, expect, it, vi } from "vitest";
 import type { Filter, NostrEvent } from "nostr-tools";
 import { FakePool, fakeEvent } from "@/testing/fake-pool";
 import { cacheKeys, resetEventCache, useEventCache, useEventQuery, type CacheKey } from "./index";
@@ -14,14 +14,10 @@ let pool: FakePool;
 
 const cached = (key: string) => useEventCache.getState().eventMap[key];
 
+// Nothing here waits on a timer: the fake pool answers when the test says.
 beforeEach(() => {
-  vi.useFakeTimers();
   pool = new FakePool();
   resetEventCache(pool);
-});
-
-afterEach(() => {
-  vi.useRealTimers();
 });
 
 type Target = { key: CacheKey; filter: Filter };
