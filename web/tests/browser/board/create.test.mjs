@@ -129,20 +129,26 @@ describe("create bounty form", () => {
     assert.deepEqual(await notesOf(poster), []);
   });
 
-  it("says 'Event not signed' when the signer refuses, keeps every value and publishes nothing", async () => {
-    const poster = makeUser();
-    const session = await harness.session({ user: poster, signedIn: true });
-    session.bridge.reject("sign_event", "ServerError(Rejected)");
-    const page = await openForm(session);
-    await fillForm(page, { title: "Refused", description: "Keep me\n", topic: "art", reward: "42", notify: true });
-    await submitButton(page).click();
-    await page.getByText("Event not signed").waitFor();
-    await page.getByText("You did not sign the event. Please try again").waitFor();
-    assert.deepEqual(await formValues(page), { title: "Refused", description: "Keep me\n", tag: "art", reward: "42", notify: "true" });
-    assert.equal(new URL(page.url()).pathname, "/create");
-    assert.deepEqual(session.traffic.published(), []);
-    assert.deepEqual(await bountiesOf(poster), []);
-  });
+  for (const { why, signedIn, title, description } of [
+    { why: "the signer refuses", signedIn: true, title: "Event not signed", description: "You did not sign the event. Please try again" },
+    { why: "nobody is signed in", signedIn: false, title: "No pubkey", description: "You don't have a pubkey. Please log in or create an account." },
+  ]) {
+    it(`says '${title}' when ${why}, keeps every value and publishes nothing`, async () => {
+      const poster = makeUser();
+      const session = await harness.session({ user: poster, signedIn });
+      session.bridge.reject("sign_event", "ServerError(Rejected)");
+      const page = await session.open("/create");
+      await fillForm(page, { title: "Refused", description: "Keep me\n", topic: "art", reward: "42", notify: true });
+      await submitButton(page).click();
+      await page.getByText(title, { exact: true }).waitFor();
+      await page.getByText(description).waitFor();
+      assert.deepEqual(await formValues(page), { title: "Refused", description: "Keep me\n", tag: "art", reward: "42", notify: "true" });
+      assert.equal(new URL(page.url()).pathname, "/create");
+      assert.equal(session.bridge.count("sign_event"), signedIn ? 1 : 0);
+      assert.deepEqual(session.traffic.published(), []);
+      assert.deepEqual(await bountiesOf(poster), []);
+    });
+  }
 
   it("stays on the form with every value when no relay accepts the bounty", async () => {
     const poster = makeUser();
