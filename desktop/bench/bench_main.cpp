@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "main/app.hpp"
+#include "app/app.hpp"
 
 namespace {
 
@@ -26,8 +26,8 @@ void on_ran(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer) {
 }  // namespace
 
 int main() {
-    bantrel::desktop::ShellHooks hooks;
-    hooks.before_load = [](WebKitWebContext*, WebKitWebView* view) {
+    bantrel::desktop::AppVariant variant;
+    variant.shell.before_load = [](WebKitWebContext*, WebKitWebView* view) {
         WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
         g_signal_connect(content, "script-message-received::benchmark", G_CALLBACK(on_ran), nullptr);
         webkit_user_content_manager_register_script_message_handler(content, "benchmark");
@@ -37,5 +37,5 @@ int main() {
         webkit_user_content_manager_add_script(content, script);
         webkit_user_script_unref(script);
     };
-    return bantrel::desktop::run_app(std::move(hooks), false);
+    return bantrel::desktop::run_app(variant);
 }

@@ -6,27 +6,24 @@
 // Without --socket it starts the signer built with it on a private socket.
 #include <nip70/client.hpp>
 
-#include "signer_process.hpp"
-#include "support.hpp"
+#include <bantrel/testing/run.hpp>
+#include <bantrel/testing/scripted_peer.hpp>
+#include <bantrel/testing/signer_process.hpp>
+#include <bantrel/testing/temp_dir.hpp>
 
 #include <bantrel/nostr/hex.hpp>
 #include <bantrel/nostr/id.hpp>
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace nip70 = bantrel::nip70;
+namespace test = bantrel::test;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -35,7 +32,7 @@ namespace {
 std::vector<double> time_calls(int iterations, std::function<asio::awaitable<bool>()> call, bool& all_ok) {
     std::vector<double> micros;
     micros.reserve(iterations);
-    all_ok = nip70::testing::run([&]() -> asio::awaitable<bool> {
+    all_ok = test::run([&]() -> asio::awaitable<bool> {
         for (int i = 0; i < 20; ++i) co_await call();  // warm-up
         bool ok = true;
         for (int i = 0; i < iterations; ++i) {
@@ -59,39 +56,6 @@ double percentile(std::vector<double> values, double p) {
     return values[std::min(values.size() - 1, static_cast<std::size_t>(p * values.size()))];
 }
 
-// Accepts connections, reads each request to its end, writes what `reply`
-// makes of it, closes.
-class InProcessServer {
-public:
-    InProcessServer(const std::string& path, std::function<std::string(const std::string&)> reply) : path_(path) {
-        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        path.copy(address.sun_path, sizeof address.sun_path - 1);
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 64) != 0)
-            throw std::runtime_error("echo server cannot listen");
-        thread_ = std::thread([this, reply = std::move(reply)] {
-            for (;;) {
-                int fd = nip70::testing::accept_connection(fd_);
-                if (fd < 0) return;
-                nip70::testing::write_all(fd, reply(nip70::testing::read_to_end(fd)));
-                ::close(fd);
-            }
-        });
-    }
-    ~InProcessServer() {
-        ::shutdown(fd_, SHUT_RDWR);  // wakes the blocked accept
-        thread_.join();
-        ::close(fd_);
-        ::unlink(path_.c_str());
-    }
-
-private:
-    std::string path_;
-    int fd_;
-    std::thread thread_;
-};
-
 struct Row {
     std::string name;
     std::size_t request_bytes;
@@ -111,20 +75,20 @@ int main(int argc, char** argv) {
         else if (name == "--socket") socket_path = argv[i + 1];
     }
 
-    nip70::testing::TempDir dir;
-    std::unique_ptr<bantrel::signer::test::SignerProcess> signer;
+    test::TempDir dir;
+    std::unique_ptr<test::SignerProcess> signer;
     if (socket_path.empty()) {
         socket_path = dir.file("signer.sock");
         auto key = bantrel::nostr::SecretKey::generate();
         if (!key) return std::fprintf(stderr, "no key: %s\n", key.error().c_str()), 1;
-        bantrel::signer::test::write_key_file(dir.file("key"), bantrel::nostr::to_hex(key->secret_bytes()));
-        signer = std::make_unique<bantrel::signer::test::SignerProcess>(
+        test::write_key_file(dir.file("key"), bantrel::nostr::to_hex(key->secret_bytes()));
+        signer = std::make_unique<test::SignerProcess>(
             std::vector<std::string>{"--socket", socket_path, "--key-file", dir.file("key")});
         if (!signer->listening()) return std::fprintf(stderr, "signer did not start\n"), 1;
     }
 
     nip70::Nip70Client client(socket_path);
-    auto key = nip70::testing::run(client.get_public_key());
+    auto key = test::run(client.get_public_key());
     if (!key) return std::fprintf(stderr, "getPublicKey failed: %s\n", nip70::to_string(key.error()).c_str()), 1;
 
     nip70::UnsignedNostrEvent event{"", key->to_hex(), 1700000000, 1, {{"t", "bench"}}, "a short note for the bench"};
@@ -137,17 +101,17 @@ int main(int argc, char** argv) {
     const std::string sign_request = bytes_of({nip70::Nip70Request::SignEvent{event}});
 
     std::string echo_path = dir.file("echo.sock");
-    InProcessServer echo(echo_path, [](const std::string& request) { return request; });
+    test::ScriptedPeer echo(echo_path, [](const std::string& request) { return test::PeerReply::answer(request); });
 
     // The signer's real answers, replayed without the signer's work.
-    auto signed_event = nip70::testing::run(client.sign_event(event));
+    auto signed_event = test::run(client.sign_event(event));
     if (!signed_event) return std::fprintf(stderr, "signEvent failed: %s\n", nip70::to_string(signed_event.error()).c_str()), 1;
     const std::string key_answer = R"({"jsonrpc":"2.0","result":")" + key->to_hex() + R"(","id":null})";
     const std::string sign_answer =
         R"({"jsonrpc":"2.0","result":)" + bantrel::nostr::to_json(*signed_event).dump() + R"(,"id":null})";
     std::string canned_path = dir.file("canned.sock");
-    InProcessServer canned(canned_path, [&](const std::string& request) {
-        return request == key_request ? key_answer : sign_answer;
+    test::ScriptedPeer canned(canned_path, [&](const std::string& request) {
+        return test::PeerReply::answer(request == key_request ? key_answer : sign_answer);
     });
     nip70::Nip70Client canned_client(canned_path);
     nip70::UnixDomainSocketJsonRpcClientTransport echo_transport(echo_path);

@@ -1,15 +1,19 @@
 #include <nip70/client.hpp>
 
 #include "fixtures.hpp"
-#include "support.hpp"
+
+#include <bantrel/testing/run.hpp>
+#include <bantrel/testing/scripted_peer.hpp>
+#include <bantrel/testing/temp_dir.hpp>
 
 #include <gtest/gtest.h>
 
 namespace bantrel::nip70 {
 namespace {
 
-using testing::Listener;
-using testing::run;
+using test::PeerReply;
+using test::ScriptedPeer;
+using test::run;
 
 // What a call through send_request ends with: the answer or the error.
 using Outcome = std::variant<Nip70Response, Nip70ClientError>;
@@ -23,8 +27,8 @@ struct ClientCase {
 void PrintTo(const ClientCase& c, std::ostream* out) { *out << c.name; }
 
 Nip70Request get_public_key() { return {Nip70Request::GetPublicKey{}}; }
-Nip70Request sign_event() { return {Nip70Request::SignEvent{testing::sample_unsigned_event()}}; }
-Nip70Request pay_invoice() { return {Nip70Request::PayInvoice{testing::sample_payment()}}; }
+Nip70Request sign_event() { return {Nip70Request::SignEvent{test::sample_unsigned_event()}}; }
+Nip70Request pay_invoice() { return {Nip70Request::PayInvoice{test::sample_payment()}}; }
 Nip70Request get_relays() { return {Nip70Request::GetRelays{}}; }
 
 std::string answer(const std::string& member, const std::string& id = "null") {
@@ -37,30 +41,26 @@ const Outcome rejected = error({Nip70ServerError::Rejected});
 
 class ClientMapping : public ::testing::TestWithParam<ClientCase> {
 protected:
-    testing::TempDir dir;
+    test::TempDir dir;
     std::string socket_path = dir.file("signer.sock");
 };
 
 TEST_P(ClientMapping, TurnsAnswersIntoResultsAndErrors) {
     const ClientCase& c = GetParam();
-    std::string received;
-    Listener listener(socket_path, testing::answer_each([&](const std::string& bytes) {
-        received = bytes;
-        return c.answer;
-    }));
+    ScriptedPeer peer(socket_path, PeerReply::answer(c.answer));
     auto result = run(Nip70Client(socket_path).send_request(c.request));
     Outcome outcome = result ? Outcome(std::move(*result)) : Outcome(std::move(result.error()));
     if (const auto* e = std::get_if<Nip70ClientError>(&outcome))
         EXPECT_TRUE(outcome == c.expected) << "got " << *e;
     else
         EXPECT_TRUE(outcome == c.expected) << "got an answer of variant " << std::get<Nip70Response>(outcome).value.index();
-    EXPECT_EQ(received, write_request(c.request.to_json_rpc_request(JsonRpcId::null())));
+    EXPECT_EQ(peer.requests(), std::vector{write_request(c.request.to_json_rpc_request(JsonRpcId::null()))});
 }
 
 std::vector<ClientCase> client_cases() {
     std::vector<ClientCase> cases = {
-        {"PublicKey", get_public_key(), answer(R"("result":")" + testing::generator_x + "\"") + "\n",
-         Nip70Response{Nip70Response::PublicKey{*XOnlyPublicKey::from_hex(testing::generator_x)}}},
+        {"PublicKey", get_public_key(), answer(R"("result":")" + test::generator_x + "\"") + "\n",
+         Nip70Response{Nip70Response::PublicKey{*XOnlyPublicKey::from_hex(test::generator_x)}}},
         {"AnyIdAccepted", get_relays(), answer(R"("result":null)", "99"), Nip70Response{Nip70Response::Relays{}}},
         {"PublicKeyNumber", get_public_key(), answer(R"("result":5)"), protocol_error},
         {"PublicKeyNotHex", get_public_key(), answer(R"("result":"zz")"), protocol_error},
@@ -84,12 +84,12 @@ INSTANTIATE_TEST_SUITE_P(Answers, ClientMapping, ::testing::ValuesIn(client_case
 
 class TypedOperations : public ::testing::Test {
 protected:
-    testing::TempDir dir;
+    test::TempDir dir;
     std::string socket_path = dir.file("signer.sock");
     Nip70Client client{socket_path};
 
-    Listener answering(std::string bytes) {
-        return Listener(socket_path, testing::answer_each([bytes](const std::string&) { return bytes; }));
+    ScriptedPeer answering(const std::string& result) {
+        return ScriptedPeer(socket_path, PeerReply::answer(answer("\"result\":" + result)));
     }
 };
 
@@ -100,8 +100,8 @@ TEST_F(TypedOperations, PayInvoiceReturnsEveryPaymentAnswer) {
         {R"({"Success":"abc"})", {PayInvoiceResponse::Success{"abc"}}},
     };
     for (const auto& [result, expected] : table) {
-        Listener listener(socket_path, testing::answer_each([&](const std::string&) { return answer("\"result\":" + result); }));
-        auto paid = run(client.pay_invoice(testing::sample_payment()));
+        auto peer = answering(result);
+        auto paid = run(client.pay_invoice(test::sample_payment()));
         ASSERT_TRUE(paid.has_value()) << result << ": " << paid.error();
         EXPECT_EQ(*paid, expected) << result;
     }
@@ -109,20 +109,18 @@ TEST_F(TypedOperations, PayInvoiceReturnsEveryPaymentAnswer) {
 
 TEST_F(TypedOperations, GetPublicKeyAndSignEventGiveTheirContent) {
     {
-        Listener listener(socket_path, testing::answer_each([](const std::string&) {
-            return answer(R"("result":")" + testing::generator_x + "\"");
-        }));
+        auto peer = answering("\"" + test::generator_x + "\"");
         auto key = run(client.get_public_key());
         ASSERT_TRUE(key.has_value()) << key.error();
-        EXPECT_EQ(key->to_hex(), testing::generator_x);
+        EXPECT_EQ(key->to_hex(), test::generator_x);
     }
     {
         // The answer is taken as the signer gives it, member order included.
         const std::string event = R"({"sig":")" + std::string(128, 'b') + R"(","id":")" + std::string(64, 'c') +
-                                  R"(","pubkey":")" + testing::generator_x +
+                                  R"(","pubkey":")" + test::generator_x +
                                   R"(","created_at":5,"kind":1,"tags":[["t","v"]],"content":"hi"})";
-        Listener listener(socket_path, testing::answer_each([&](const std::string&) { return answer("\"result\":" + event); }));
-        auto signed_event = run(client.sign_event(testing::sample_unsigned_event()));
+        auto peer = answering(event);
+        auto signed_event = run(client.sign_event(test::sample_unsigned_event()));
         ASSERT_TRUE(signed_event.has_value()) << signed_event.error();
         EXPECT_EQ(nostr::to_json(*signed_event).dump(), event);
     }
@@ -133,8 +131,8 @@ TEST_F(TypedOperations, ErrorsPassThrough) {
     ASSERT_FALSE(key.has_value());
     EXPECT_EQ(key.error(), Nip70ClientError{UdsClientError::ServerNotRunning});
 
-    auto listener = answering(answer(R"("error":{"code":1,"message":"Rejected"})"));
-    auto signed_event = run(client.sign_event(testing::sample_unsigned_event()));
+    ScriptedPeer peer(socket_path, PeerReply::answer(answer(R"("error":{"code":1,"message":"Rejected"})")));
+    auto signed_event = run(client.sign_event(test::sample_unsigned_event()));
     ASSERT_FALSE(signed_event.has_value());
     EXPECT_EQ(signed_event.error(), Nip70ClientError{Nip70ServerError::Rejected});
 }

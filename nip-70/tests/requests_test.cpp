@@ -7,7 +7,7 @@
 namespace bantrel::nip70 {
 namespace {
 
-using testing::sample_invoice;
+using test::donation_invoice;
 
 struct RequestCase {
     std::string name;
@@ -27,12 +27,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RequestCase{"GetPublicKey", {Nip70Request::GetPublicKey{}}, R"({"jsonrpc":"2.0","method":"getPublicKey","id":null})"},
         RequestCase{"GetRelays", {Nip70Request::GetRelays{}}, R"({"jsonrpc":"2.0","method":"getRelays","id":null})"},
-        RequestCase{"SignEvent", {Nip70Request::SignEvent{testing::sample_unsigned_event()}},
+        RequestCase{"SignEvent", {Nip70Request::SignEvent{test::sample_unsigned_event()}},
                     R"({"jsonrpc":"2.0","method":"signEvent","params":{"id":")" + std::string(64, 'a') +
-                        R"(","pubkey":")" + testing::generator_x +
+                        R"(","pubkey":")" + test::generator_x +
                         R"(","created_at":1700000000,"kind":30050,"tags":[["d","x"],["title","T \"q\""]],"content":"line\nnext é"},"id":null})"},
-        RequestCase{"PayInvoice", {Nip70Request::PayInvoice{testing::sample_payment()}},
-                    R"({"jsonrpc":"2.0","method":"payInvoice","params":{"invoice":")" + sample_invoice + R"("},"id":null})"}),
+        RequestCase{"PayInvoice", {Nip70Request::PayInvoice{test::sample_payment()}},
+                    R"({"jsonrpc":"2.0","method":"payInvoice","params":{"invoice":")" + donation_invoice + R"("},"id":null})"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(RequestBytes, GetPublicKeyIsFiftyOneBytes) {
@@ -48,10 +48,10 @@ TEST(RequestBytes, GivenIdIsKept) {
 // ---- reading a payment request ----
 
 TEST(PayInvoiceRequest, ReadsTheInvoiceText) {
-    auto request = PayInvoiceRequest::deserialize_from_string(" {\"invoice\": \"" + sample_invoice + "\"}\n");
+    auto request = PayInvoiceRequest::deserialize_from_string(" {\"invoice\": \"" + donation_invoice + "\"}\n");
     ASSERT_TRUE(request.has_value()) << request.error();
-    EXPECT_EQ(request->invoice.text, sample_invoice);
-    EXPECT_EQ(request->to_json_value(), Json({{"invoice", sample_invoice}}));
+    EXPECT_EQ(request->invoice.text, donation_invoice);
+    EXPECT_EQ(request->to_json_value(), Json({{"invoice", donation_invoice}}));
 
     auto from_value = PayInvoiceRequest::from_json_value(request->to_json_value());
     ASSERT_TRUE(from_value.has_value()) << from_value.error();
@@ -59,7 +59,7 @@ TEST(PayInvoiceRequest, ReadsTheInvoiceText) {
 }
 
 TEST(PayInvoiceRequest, RefusesBadForms) {
-    std::string broken = sample_invoice;
+    std::string broken = donation_invoice;
     broken.back() = broken.back() == 'q' ? 'p' : 'q';  // breaks the checksum
     const std::string texts[] = {
         "",
@@ -70,8 +70,8 @@ TEST(PayInvoiceRequest, RefusesBadForms) {
         R"({"invoice":null})",
         R"({"invoice":"lnbc1"})",
         R"({"invoice":")" + broken + "\"}",
-        R"({"invoice":")" + sample_invoice + R"(","invoice":")" + sample_invoice + "\"}",
-        R"({"invoice":")" + sample_invoice + "\"} x",
+        R"({"invoice":")" + donation_invoice + R"(","invoice":")" + donation_invoice + "\"}",
+        R"({"invoice":")" + donation_invoice + "\"} x",
     };
     for (const std::string& text : texts) {
         auto request = PayInvoiceRequest::deserialize_from_string(text);
@@ -81,7 +81,7 @@ TEST(PayInvoiceRequest, RefusesBadForms) {
 }
 
 TEST(PayInvoiceRequest, BadInvoiceCarriesTheInvoiceReadersMessage) {
-    const std::string bad = sample_invoice.substr(0, sample_invoice.size() - 1);
+    const std::string bad = donation_invoice.substr(0, donation_invoice.size() - 1);
     auto request = PayInvoiceRequest::deserialize_from_string(R"({"invoice":")" + bad + "\"}");
     ASSERT_FALSE(request.has_value());
     auto reader = bolt11::parse_invoice(bad);

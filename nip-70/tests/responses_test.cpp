@@ -7,15 +7,15 @@
 namespace bantrel::nip70 {
 namespace {
 
-using testing::generator_x;
-using testing::not_on_curve;
+using test::generator_x;
+using test::not_on_curve;
 
 // A signed event from a fixed key, and its JSON form as a signer sends it.
 // Signed once: every signature draws fresh randomness.
 const nostr::NostrEvent& signed_sample() {
     static const nostr::NostrEvent event = [] {
         auto key = nostr::SecretKey::from_hex("6b911fd37cdf5c81d4c0adb1ab7fa822ed253ab0ad9aa18d77257c88b29b718e");
-        return *nostr::sign_event(testing::sample_unsigned_event(), *key);
+        return *nostr::sign_event(test::sample_unsigned_event(), *key);
     }();
     return event;
 }
@@ -87,7 +87,7 @@ std::vector<ConversionCase> conversion_cases() {
         {"SignedEvent", "signEvent", R"("result":)" + event_text(signed_sample()), signed_event(signed_sample())},
         {"SignedEventBadSignatureKept", "signEvent", R"("result":)" + event_text(with_bad_signature()),
          signed_event(with_bad_signature())},
-        {"SignedEventWithoutSig", "signEvent", R"("result":)" + nostr::to_json(testing::sample_unsigned_event()).dump(), unfit},
+        {"SignedEventWithoutSig", "signEvent", R"("result":)" + nostr::to_json(test::sample_unsigned_event()).dump(), unfit},
         {"SignedEventKeyNotOnCurve", "signEvent", R"("result":)" + event_text(with_pubkey(not_on_curve)), unfit},
         {"SignedEventNotObject", "signEvent", R"("result":"x")", unfit},
         {"PaySuccess", "payInvoice", R"("result":{"Success":"preimage"})", payment({PayInvoiceResponse::Success{"preimage"}})},

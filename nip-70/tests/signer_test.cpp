@@ -2,8 +2,10 @@
 #include <nip70/client.hpp>
 
 #include "fixtures.hpp"
-#include "signer_process.hpp"
-#include "support.hpp"
+
+#include <bantrel/testing/run.hpp>
+#include <bantrel/testing/signer_process.hpp>
+#include <bantrel/testing/temp_dir.hpp>
 
 #include <bantrel/nostr/id.hpp>
 
@@ -16,20 +18,20 @@
 namespace bantrel::nip70 {
 namespace {
 
-using signer::test::SignerProcess;
-using testing::run;
+using test::SignerProcess;
+using test::run;
 
 const std::string secret_hex = "6b911fd37cdf5c81d4c0adb1ab7fa822ed253ab0ad9aa18d77257c88b29b718e";
 
 class RealSigner : public ::testing::Test {
 protected:
-    testing::TempDir dir;
+    test::TempDir dir;
     std::string socket_path = dir.file("signer.sock");
     std::string key_path = dir.file("key");
     Nip70Client client{socket_path};
     XOnlyPublicKey signer_key = nostr::public_key(*nostr::SecretKey::from_hex(secret_hex));
 
-    RealSigner() { signer::test::write_key_file(key_path, secret_hex); }
+    RealSigner() { test::write_key_file(key_path, secret_hex); }
 
     // The program's own messages go to this test's standard error.
     std::unique_ptr<SignerProcess> start(std::vector<std::string> extra = {}) {
@@ -41,7 +43,7 @@ protected:
     }
 
     UnsignedNostrEvent event_to_sign(std::string content) const {
-        UnsignedNostrEvent event = testing::sample_unsigned_event();
+        UnsignedNostrEvent event = test::sample_unsigned_event();
         event.pubkey = signer_key.to_hex();
         event.content = std::move(content);
         event.id = nostr::compute_event_id(event);
@@ -88,7 +90,7 @@ TEST_F(RealSigner, SignsSeveralEventsAtOnce) {
 
 TEST_F(RealSigner, PaysWithTheTestWallet) {
     auto signer = start({"--test-wallet"});
-    auto paid = run(client.pay_invoice(testing::sample_payment()));
+    auto paid = run(client.pay_invoice(test::sample_payment()));
     ASSERT_TRUE(paid.has_value()) << paid.error();
     const auto* success = std::get_if<PayInvoiceResponse::Success>(&paid->value);
     ASSERT_NE(success, nullptr) << *paid;
@@ -97,7 +99,7 @@ TEST_F(RealSigner, PaysWithTheTestWallet) {
 
 TEST_F(RealSigner, PaymentWithoutWalletFails) {
     auto signer = start();
-    auto paid = run(client.pay_invoice(testing::sample_payment()));
+    auto paid = run(client.pay_invoice(test::sample_payment()));
     ASSERT_TRUE(paid.has_value()) << paid.error();
     EXPECT_TRUE(std::holds_alternative<PayInvoiceResponse::ErrorPaymentFailed>(paid->value)) << *paid;
 }

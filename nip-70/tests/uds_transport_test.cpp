@@ -1,6 +1,9 @@
 #include <nip70/uds_client.hpp>
 
-#include "support.hpp"
+#include <bantrel/testing/run.hpp>
+#include <bantrel/testing/scripted_peer.hpp>
+#include <bantrel/testing/sockets.hpp>
+#include <bantrel/testing/temp_dir.hpp>
 
 #include <asio/detached.hpp>
 #include <asio/io_context.hpp>
@@ -14,18 +17,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <fstream>
-#include <future>
 #include <set>
 #include <vector>
 
 namespace bantrel::nip70 {
 namespace {
 
-using testing::Listener;
-using testing::TempDir;
-using testing::run;
+using test::Listener;
+using test::PeerReply;
+using test::ScriptedPeer;
+using test::TempDir;
+using test::run;
 
 JsonRpcRequest request(std::string method = "getPublicKey") {
     return {{}, std::move(method), std::nullopt, JsonRpcId::null()};
@@ -54,14 +57,14 @@ TEST_F(UdsTransport, ConnectFailuresMeanServerNotRunningAndLeaveNoDescriptor) {
 
     const std::string paths[] = {dir.file("absent.sock"), stale, regular, dir.path(),
                                  dir.path() + "/" + std::string(200, 'p'), ""};
-    std::size_t before = testing::open_descriptor_count();
+    std::size_t before = test::open_descriptor_count();
     for (const std::string& path : paths) {
         UnixDomainSocketJsonRpcClientTransport to(path);
         auto result = run(to.send_request(request()));
         ASSERT_FALSE(result.has_value()) << path;
         EXPECT_EQ(result.error(), UdsClientError::ServerNotRunning) << path;
     }
-    EXPECT_EQ(testing::open_descriptor_count(), before);
+    EXPECT_EQ(test::open_descriptor_count(), before);
 }
 
 TEST_F(UdsTransport, ListenerOfAnotherUserIsNotTalkedTo) {
@@ -81,10 +84,10 @@ TEST_F(UdsTransport, ListenerOfAnotherUserIsNotTalkedTo) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0 || ::listen(fd, 4) != 0) ::_exit(1);
         char c = 'r';
         [[maybe_unused]] auto w = ::write(ready[1], &c, 1);
-        int connection = testing::accept_connection(fd);
+        int connection = test::accept_connection(fd);
         if (connection >= 0) {
-            testing::read_to_end(connection);
-            testing::write_all(connection, R"({"jsonrpc":"2.0","result":"spoofed","id":null})");
+            test::read_to_end(connection);
+            test::write_all(connection, R"({"jsonrpc":"2.0","result":"spoofed","id":null})");
         }
         ::_exit(0);
     }
@@ -101,23 +104,15 @@ TEST_F(UdsTransport, ListenerOfAnotherUserIsNotTalkedTo) {
 }
 
 TEST_F(UdsTransport, SendsRequestUntilHalfCloseAndReadsAnswerWithLineEnd) {
-    std::promise<std::string> received;
-    Listener listener(socket_path, testing::answer_each([&](const std::string& bytes) {
-        received.set_value(bytes);
-        return std::string(R"({"jsonrpc":"2.0","result":"abc","id":null})") + "\n";
-    }));
+    ScriptedPeer peer(socket_path, PeerReply::answer(R"({"jsonrpc":"2.0","result":"abc","id":null})" "\n"));
     auto result = run(transport.send_request(request()));
     ASSERT_TRUE(result.has_value()) << result.error();
     EXPECT_EQ(*result, (JsonRpcResponse{{}, JsonRpcId::null(), {JsonRpcResponseData::Success{Json("abc")}}}));
-    EXPECT_EQ(received.get_future().get(), write_request(request()));
+    EXPECT_EQ(peer.requests(), std::vector{write_request(request())});
 }
 
 TEST_F(UdsTransport, AnswerIdIsReturnedUnchanged) {
-    Listener listener(socket_path, testing::answer_each(
-                                       [](const std::string&) {
-                                           return std::string(R"({"jsonrpc":"2.0","result":1,"id":42})");
-                                       },
-                                       1));
+    ScriptedPeer peer(socket_path, PeerReply::answer(R"({"jsonrpc":"2.0","result":1,"id":42})"));
     auto result = run(transport.send_request(request()));
     ASSERT_TRUE(result.has_value()) << result.error();
     EXPECT_EQ(result->id, JsonRpcId::number(42));
@@ -131,7 +126,7 @@ TEST_F(UdsTransport, BadAnswersAreMalformedResponses) {
         "not json",
     };
     for (const std::string& answer : answers) {
-        Listener listener(socket_path, testing::answer_each([&](const std::string&) { return answer; }));
+        ScriptedPeer peer(socket_path, PeerReply::answer(answer));
         auto result = run(transport.send_request(request()));
         ASSERT_FALSE(result.has_value()) << answer;
         EXPECT_EQ(result.error(), UdsClientError::MalformedResponse) << answer;
@@ -140,9 +135,7 @@ TEST_F(UdsTransport, BadAnswersAreMalformedResponses) {
 
 TEST_F(UdsTransport, LargeAnswerIsReadWhole) {
     std::string big(3 << 20, 'a');
-    Listener listener(socket_path, testing::answer_each([&](const std::string&) {
-        return R"({"jsonrpc":"2.0","result":")" + big + R"(","id":null})";
-    }));
+    ScriptedPeer peer(socket_path, PeerReply::answer(R"({"jsonrpc":"2.0","result":")" + big + R"(","id":null})"));
     auto result = run(transport.send_request(request()));
     ASSERT_TRUE(result.has_value()) << result.error();
     EXPECT_EQ(std::get<JsonRpcResponseData::Success>(result->data.value).result, Json(big));
@@ -155,7 +148,7 @@ TEST_F(UdsTransport, PeerClosingDuringLargeWriteIsSocketErrorWithoutSigpipe) {
     ASSERT_EQ(current.sa_handler, SIG_DFL);
 
     Listener listener(socket_path, [](int listen_fd) {
-        int fd = testing::accept_connection(listen_fd);
+        int fd = test::accept_connection(listen_fd);
         char first[16];
         [[maybe_unused]] auto n = ::read(fd, first, sizeof first);  // the client is now writing
         ::close(fd);
@@ -170,13 +163,13 @@ TEST_F(UdsTransport, PeerClosingDuringLargeWriteIsSocketErrorWithoutSigpipe) {
 TEST_F(UdsTransport, ConcurrentCallsUseTwoConnections) {
     // Answers only once both connections are open, each with its arrival number.
     Listener listener(socket_path, [](int listen_fd) {
-        int first = testing::accept_connection(listen_fd);
-        int second = testing::accept_connection_within(listen_fd, 10000);
+        int first = test::accept_connection(listen_fd);
+        int second = test::accept_connection(listen_fd, 10000);
         int number = 1;
         for (int fd : {first, second}) {
             if (fd < 0) continue;
-            testing::read_to_end(fd);
-            testing::write_all(fd, R"({"jsonrpc":"2.0","result":null,"id":)" + std::to_string(number++) + "}");
+            test::read_to_end(fd);
+            test::write_all(fd, R"({"jsonrpc":"2.0","result":null,"id":)" + std::to_string(number++) + "}");
             ::close(fd);
         }
     });
@@ -196,27 +189,18 @@ TEST_F(UdsTransport, ConcurrentCallsUseTwoConnections) {
 }
 
 TEST_F(UdsTransport, AbandonedCallClosesItsSocket) {
-    std::size_t before = testing::open_descriptor_count();
+    std::size_t before = test::open_descriptor_count();
     {
-        std::atomic<bool> request_read = false;
-        std::promise<void> release;
-        Listener listener(socket_path, [&, released = release.get_future().share()](int listen_fd) {
-            int fd = testing::accept_connection(listen_fd);
-            testing::read_to_end(fd);
-            request_read = true;
-            released.wait();  // never answers while the client waits
-            ::close(fd);
-        });
+        ScriptedPeer peer(socket_path, PeerReply::hang());  // never answers while the client waits
         {
             asio::io_context io;
             asio::co_spawn(
                 io, [&]() -> asio::awaitable<void> { (void)co_await transport.send_request(request()); },
                 asio::detached);
-            while (!request_read) io.run_one_for(std::chrono::milliseconds(10));
+            while (peer.requests().empty()) io.run_one_for(std::chrono::milliseconds(10));
         }  // the waiting call is dropped with its io_context
-        release.set_value();
     }
-    EXPECT_EQ(testing::open_descriptor_count(), before);
+    EXPECT_EQ(test::open_descriptor_count(), before);
 }
 
 }  // namespace

@@ -6,9 +6,6 @@
 namespace bantrel::signer {
 namespace {
 
-const std::set<std::string, std::less<>> known_methods = {"getPublicKey", "signEvent",
-                                                          "payInvoice", "getRelays"};
-
 // Adds the relay, or widens the access of one already given.
 void add_relay(std::vector<ConfiguredRelay>& relays, ConfiguredRelay relay) {
     auto same = std::find_if(relays.begin(), relays.end(),
@@ -22,9 +19,11 @@ void add_relay(std::vector<ConfiguredRelay>& relays, ConfiguredRelay relay) {
 }
 
 Result<std::string, std::string> known_method(std::string_view option, std::string_view name) {
-    if (!known_methods.contains(name)) {
-        return fail(std::string(option) + ": unknown method \"" + std::string(name) +
-                    "\" (getPublicKey, signEvent, payInvoice, getRelays)");
+    const auto& methods = nip70::method::all;
+    if (std::find(methods.begin(), methods.end(), name) == methods.end()) {
+        std::string list;
+        for (std::string_view method : methods) list += (list.empty() ? "" : ", ") + std::string(method);
+        return fail(std::string(option) + ": unknown method \"" + std::string(name) + "\" (" + list + ")");
     }
     return std::string(name);
 }

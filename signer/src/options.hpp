@@ -3,6 +3,8 @@
 
 #include "signer_methods.hpp"
 
+#include <nip70/protocol.hpp>
+
 #include <bantrel/result.hpp>
 
 #include <optional>
@@ -12,10 +14,8 @@
 
 namespace bantrel::signer {
 
-inline constexpr const char* default_socket_path = "/tmp/nip-70.sock";
-
 struct Options {
-    std::string socket_path = default_socket_path;
+    std::string socket_path{nip70::default_socket_path};
     std::optional<std::string> key_file;  // the default path when absent
     bool generate = false;
     bool help = false;

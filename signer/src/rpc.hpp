@@ -2,11 +2,12 @@
 // writes the one response, whatever the client sent.
 #pragma once
 
+#include <nip70/json_rpc.hpp>
+
 #include <bantrel/result.hpp>
 
-#include <nlohmann/json.hpp>
-
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -14,22 +15,12 @@
 
 namespace bantrel::signer {
 
-using Json = nlohmann::ordered_json;
+using nip70::Json;
 
-namespace rpc_code {
-inline constexpr int parse_error = -32700;
-inline constexpr int invalid_request = -32600;
-inline constexpr int method_not_found = -32601;
-inline constexpr int invalid_params = -32602;
-inline constexpr int internal_json_rpc_error = -32603;
-// The signer's own codes: the user (or the signer's policy) refused, or the
-// signer failed while doing the work.
-inline constexpr int rejected = 1;
-inline constexpr int signer_failure = 2;
-}  // namespace rpc_code
-
+// A JSON-RPC error code (nip70::JsonRpcErrorCode) or one of the signer's own
+// (nip70::Nip70ServerError), and its message.
 struct RpcError {
-    int code;
+    std::int32_t code;
     std::string message;
 };
 

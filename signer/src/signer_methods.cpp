@@ -13,16 +13,21 @@
 namespace bantrel::signer {
 namespace {
 
+using nip70::Nip70ServerError;
+using nip70::PayInvoiceResponse;
+
 RpcError invalid_params(std::string detail) {
-    return {rpc_code::invalid_params, "Invalid params: " + std::move(detail)};
+    return {nip70::JsonRpcErrorCode::invalid_params_code, "Invalid params: " + std::move(detail)};
+}
+
+RpcError signer_failure(std::string message) {
+    return {nip70::error_code(Nip70ServerError::InternalError), std::move(message)};
 }
 
 Json relays_result(const std::vector<ConfiguredRelay>& relays) {
     if (relays.empty()) return nullptr;
     Json result = Json::object();
-    for (const auto& relay : relays) {
-        result[relay.url] = Json{{"read", relay.access.read}, {"write", relay.access.write}};
-    }
+    for (const auto& relay : relays) result[relay.url] = relay.access.to_json_value();
     return result;
 }
 
@@ -40,7 +45,7 @@ MethodResult sign_event(const nostr::SecretKey& key, const std::string& own_pubk
     if (!unsigned_event) return fail(invalid_params(unsigned_event.error()));
     auto signed_event = nostr::sign_event(*unsigned_event, key);
     if (!signed_event) {
-        return fail(RpcError{rpc_code::signer_failure, "cannot sign: " + signed_event.error()});
+        return fail(signer_failure("cannot sign: " + signed_event.error()));
     }
     return nostr::to_json(*signed_event);
 }
@@ -54,29 +59,27 @@ MethodResult pay_invoice(WalletMode wallet, const Json* params) {
         return fail(invalid_params("member \"invoice\" must be a string"));
     }
     if (!bolt11::parse_invoice(invoice->get_ref<const std::string&>())) {
-        return Json("ErrorMalformedInvoice");
+        return PayInvoiceResponse{PayInvoiceResponse::ErrorMalformedInvoice{}}.to_json_value();
     }
-    if (wallet == WalletMode::none) return Json{{"ErrorPaymentFailed", no_wallet_text}};
+    if (wallet == WalletMode::none)
+        return PayInvoiceResponse{PayInvoiceResponse::ErrorPaymentFailed{no_wallet_text}}.to_json_value();
     std::array<std::uint8_t, 32> preimage{};
     if (RAND_bytes(preimage.data(), static_cast<int>(preimage.size())) != 1) {
-        return fail(RpcError{rpc_code::signer_failure, "no random bytes for the simulated payment"});
+        return fail(signer_failure("no random bytes for the simulated payment"));
     }
-    return Json{{"Success", nostr::to_hex(preimage)}};
+    return PayInvoiceResponse{PayInvoiceResponse::Success{nostr::to_hex(preimage)}}.to_json_value();
 }
 
-// Applies the policy's refusals before the method itself runs.
-MethodHandler with_policy(const std::string& method, const SignerPolicy& policy,
-                          MethodHandler handler) {
-    if (policy.rejected_methods.contains(method)) {
-        return [](const Json*) -> MethodResult {
-            return fail(RpcError{rpc_code::rejected, "Rejected"});
+// Applies the policy's refusals before the method itself runs: the answer is
+// the error's code, with its name as the message.
+MethodHandler with_policy(std::string_view method, const SignerPolicy& policy, MethodHandler handler) {
+    auto refusing = [](Nip70ServerError error) -> MethodHandler {
+        return [error](const Json*) -> MethodResult {
+            return fail(RpcError{nip70::error_code(error), std::string(to_string(error))});
         };
-    }
-    if (policy.failing_methods.contains(method)) {
-        return [](const Json*) -> MethodResult {
-            return fail(RpcError{rpc_code::signer_failure, "InternalError"});
-        };
-    }
+    };
+    if (policy.rejected_methods.contains(method)) return refusing(Nip70ServerError::Rejected);
+    if (policy.failing_methods.contains(method)) return refusing(Nip70ServerError::InternalError);
     return handler;
 }
 
@@ -85,15 +88,16 @@ MethodHandler with_policy(const std::string& method, const SignerPolicy& policy,
 MethodTable make_signer_methods(std::shared_ptr<const nostr::SecretKey> key, SignerPolicy policy) {
     const std::string pubkey = nostr::public_key(*key).to_hex();
     MethodTable table;
-    auto add = [&](const std::string& method, MethodHandler handler) {
-        table.add(method, with_policy(method, policy, std::move(handler)));
+    auto add = [&](std::string_view method, MethodHandler handler) {
+        table.add(std::string(method), with_policy(method, policy, std::move(handler)));
     };
-    add("getPublicKey", [pubkey](const Json*) -> MethodResult { return Json(pubkey); });
-    add("signEvent", [key, pubkey](const Json* params) { return sign_event(*key, pubkey, params); });
-    add("getRelays", [relays = relays_result(policy.relays)](const Json*) -> MethodResult {
+    add(nip70::method::get_public_key, [pubkey](const Json*) -> MethodResult { return Json(pubkey); });
+    add(nip70::method::sign_event,
+        [key, pubkey](const Json* params) { return sign_event(*key, pubkey, params); });
+    add(nip70::method::get_relays, [relays = relays_result(policy.relays)](const Json*) -> MethodResult {
         return relays;
     });
-    add("payInvoice",
+    add(nip70::method::pay_invoice,
         [wallet = policy.wallet](const Json* params) { return pay_invoice(wallet, params); });
     return table;
 }

@@ -4,6 +4,8 @@
 
 #include "rpc.hpp"
 
+#include <nip70/protocol.hpp>
+
 #include <bantrel/nostr/keys.hpp>
 
 #include <functional>
@@ -14,15 +16,9 @@
 
 namespace bantrel::signer {
 
-struct RelayAccess {
-    bool read = false;
-    bool write = false;
-    friend bool operator==(const RelayAccess&, const RelayAccess&) = default;
-};
-
 struct ConfiguredRelay {
     std::string url;
-    RelayAccess access;
+    nip70::RelayPolicy access;
     friend bool operator==(const ConfiguredRelay&, const ConfiguredRelay&) = default;
 };
 
@@ -42,7 +38,8 @@ struct SignerPolicy {
 
 // The methods whose requests "--reject" refuses: those that act with the key
 // or the wallet on the client's behalf.
-inline const std::set<std::string, std::less<>> signing_methods = {"signEvent", "payInvoice"};
+inline const std::set<std::string, std::less<>> signing_methods = {std::string(nip70::method::sign_event),
+                                                                   std::string(nip70::method::pay_invoice)};
 
 inline constexpr const char* no_wallet_text = "no wallet is configured in this signer";
 

@@ -1,8 +1,9 @@
 // The key file: only a private file with one key in it is accepted, and
 // generating one never replaces an existing file.
 #include "key_file.hpp"
-#include "temp_dir.hpp"
-#include "test_keys.hpp"
+
+#include <bantrel/testing/known_values.hpp>
+#include <bantrel/testing/temp_dir.hpp>
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ class LoadKeyFile : public testing::TestWithParam<LoadCase> {};
 
 TEST_P(LoadKeyFile, AcceptsOnlyAPrivateFileWithOneKey) {
     TempDir dir;
-    const std::string path = dir / "key";
+    const std::string path = dir.file("key");
     write_file(path, GetParam().contents, GetParam().mode);
     const auto key = load_key_file(path);
     if (GetParam().error_part == nullptr) {
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LoadKeyFileOwner, RefusesAFileOfAnotherUser) {
     if (::geteuid() != 0) GTEST_SKIP() << "changing a file's owner needs root";
     TempDir dir;
-    const std::string path = dir / "key";
+    const std::string path = dir.file("key");
     write_file(path, key_line, 0600);
     ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
     const auto key = load_key_file(path);
@@ -86,24 +87,24 @@ TEST(LoadKeyFileOwner, RefusesAFileOfAnotherUser) {
 
 TEST(LoadKeyFileLinks, RefusesASymbolicLinkAndAMissingFile) {
     TempDir dir;
-    write_file(dir / "real", key_line, 0600);
-    ASSERT_EQ(::symlink((dir / "real").c_str(), (dir / "link").c_str()), 0);
-    const auto linked = load_key_file(dir / "link");
+    write_file(dir.file("real"), key_line, 0600);
+    ASSERT_EQ(::symlink((dir.file("real")).c_str(), (dir.file("link")).c_str()), 0);
+    const auto linked = load_key_file(dir.file("link"));
     ASSERT_FALSE(linked);
     EXPECT_NE(linked.error().find("symbolic link"), std::string::npos) << linked.error();
-    const auto missing = load_key_file(dir / "missing");
+    const auto missing = load_key_file(dir.file("missing"));
     ASSERT_FALSE(missing);
     EXPECT_NE(missing.error().find("cannot open"), std::string::npos) << missing.error();
 }
 
 TEST(GenerateKeyFile, CreatesAPrivateFileInAPrivateDirectoryThatLoadsBack) {
     TempDir dir;
-    const std::string path = dir / "config/bantrel-signer/key";
+    const std::string path = dir.file("config/bantrel-signer/key");
     const auto generated = generate_key_file(path);
     ASSERT_TRUE(generated) << generated.error();
     EXPECT_EQ(mode_of(path), 0600u);
-    EXPECT_EQ(mode_of(dir / "config/bantrel-signer"), 0700u);
-    EXPECT_EQ(mode_of(dir / "config"), 0700u);
+    EXPECT_EQ(mode_of(dir.file("config/bantrel-signer")), 0700u);
+    EXPECT_EQ(mode_of(dir.file("config")), 0700u);
     const auto loaded = load_key_file(path);
     ASSERT_TRUE(loaded) << loaded.error();
     EXPECT_EQ(nostr::public_key(*loaded), nostr::public_key(*generated));
@@ -111,7 +112,7 @@ TEST(GenerateKeyFile, CreatesAPrivateFileInAPrivateDirectoryThatLoadsBack) {
 
 TEST(GenerateKeyFile, NeverReplacesAnExistingFile) {
     TempDir dir;
-    const std::string path = dir / "key";
+    const std::string path = dir.file("key");
     write_file(path, key_line, 0600);
     const auto generated = generate_key_file(path);
     ASSERT_FALSE(generated);
@@ -121,8 +122,8 @@ TEST(GenerateKeyFile, NeverReplacesAnExistingFile) {
 
 TEST(GenerateKeyFile, GivesDifferentKeysEachTime) {
     TempDir dir;
-    const auto first = generate_key_file(dir / "a");
-    const auto second = generate_key_file(dir / "b");
+    const auto first = generate_key_file(dir.file("a"));
+    const auto second = generate_key_file(dir.file("b"));
     ASSERT_TRUE(first && second);
     EXPECT_NE(nostr::public_key(*first), nostr::public_key(*second));
 }

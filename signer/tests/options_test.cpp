@@ -18,7 +18,7 @@ Result<Options, std::string> parse(std::vector<std::string_view> args) {
 struct RelayCase {
     const char* text;
     const char* url;  // null: refused
-    RelayAccess access;
+    nip70::RelayPolicy access;
 };
 
 void PrintTo(const RelayCase& c, std::ostream* out) { *out << c.text; }

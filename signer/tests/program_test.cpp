@@ -1,9 +1,9 @@
 // The real program on a socket in a temporary directory, used as the desktop
 // program would use it.
-#include "signer_process.hpp"
-#include "socket_client.hpp"
-#include "temp_dir.hpp"
-#include "test_keys.hpp"
+#include <bantrel/testing/known_values.hpp>
+#include <bantrel/testing/signer_process.hpp>
+#include <bantrel/testing/sockets.hpp>
+#include <bantrel/testing/temp_dir.hpp>
 
 #include <nlohmann/json.hpp>
 
@@ -31,9 +31,9 @@ const std::string get_public_key = R"({"jsonrpc":"2.0","method":"getPublicKey","
 // A directory with a key file and room for the socket and the program's log.
 struct Workspace {
     TempDir dir;
-    std::string socket = dir / "signer.sock";
-    std::string key = dir / "key";
-    std::string log = dir / "stderr.txt";
+    std::string socket = dir.file("signer.sock");
+    std::string key = dir.file("key");
+    std::string log = dir.file("stderr.txt");
 
     Workspace() { write_key_file(key, secret_key_hex); }
     std::vector<std::string> args(std::vector<std::string> extra = {}) const {
@@ -75,7 +75,7 @@ TEST(Program, ServesRequestsOnAPrivateSocketAndRemovesItOnStop) {
     const Json paid = answer_of(round_trip(
         ws.socket, Json{{"jsonrpc", "2.0"},
                         {"method", "payInvoice"},
-                        {"params", {{"invoice", valid_invoice}}},
+                        {"params", {{"invoice", coffee_invoice}}},
                         {"id", nullptr}}
                        .dump()));
     EXPECT_TRUE(paid["result"]["Success"].is_string()) << paid.dump();
@@ -211,7 +211,7 @@ TEST(Program, RefusesToStartBesideALiveSigner) {
     Workspace ws;
     SignerProcess first(ws.args(), ws.log);
     ASSERT_NE(first.startup_line(), "") << read_text_file(ws.log);
-    const std::string second_log = ws.dir / "second.txt";
+    const std::string second_log = ws.dir.file("second.txt");
     SignerProcess second(ws.args(), second_log);
     EXPECT_EQ(second.startup_line(), "");
     EXPECT_NE(second.wait(), 0);
@@ -223,19 +223,19 @@ TEST(Program, RefusesToStartBesideALiveSigner) {
 
 TEST(Program, GeneratePrintsTheNpubButNeverTheKey) {
     TempDir dir;
-    const std::string key = dir / "new/key";
-    SignerProcess generate({"--generate", "--key-file", key}, dir / "log");
+    const std::string key = dir.file("new/key");
+    SignerProcess generate({"--generate", "--key-file", key}, dir.file("log"));
     const std::string output = generate.rest_of_output();
-    EXPECT_EQ(generate.wait(), 0) << read_text_file(dir / "log");
+    EXPECT_EQ(generate.wait(), 0) << read_text_file(dir.file("log"));
     std::string key_hex = read_text_file(key).substr(0, 64);
     ASSERT_EQ(key_hex.size(), 64u);
     EXPECT_NE(output.find("npub1"), std::string::npos) << output;
     EXPECT_EQ(output.find(key_hex), std::string::npos);
-    EXPECT_EQ(read_text_file(dir / "log").find(key_hex), std::string::npos);
+    EXPECT_EQ(read_text_file(dir.file("log")).find(key_hex), std::string::npos);
 
-    SignerProcess again({"--generate", "--key-file", key}, dir / "log2");
+    SignerProcess again({"--generate", "--key-file", key}, dir.file("log2"));
     EXPECT_NE(again.wait(), 0);
-    EXPECT_NE(read_text_file(dir / "log2").find("already exists"), std::string::npos);
+    EXPECT_NE(read_text_file(dir.file("log2")).find("already exists"), std::string::npos);
     EXPECT_EQ(read_text_file(key).substr(0, 64), key_hex);
 }
 

@@ -1,7 +1,8 @@
 // The accept loop in this process, with limits small enough to reach.
 #include "server.hpp"
-#include "socket_client.hpp"
-#include "temp_dir.hpp"
+
+#include <bantrel/testing/sockets.hpp>
+#include <bantrel/testing/temp_dir.hpp>
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
@@ -21,7 +22,7 @@ using namespace test;
 class InProcessServer {
 public:
     explicit InProcessServer(ServerLimits limits)
-        : acceptor_(io_, asio::local::stream_protocol::endpoint(dir_ / "s.sock")) {
+        : acceptor_(io_, asio::local::stream_protocol::endpoint(dir_.file("s.sock"))) {
         methods_.add("echo", [](const Json* params) -> MethodResult {
             return params ? *params : Json(nullptr);
         });
@@ -35,7 +36,7 @@ public:
         io_.stop();
         thread_.join();
     }
-    std::string path() const { return dir_ / "s.sock"; }
+    std::string path() const { return dir_.file("s.sock"); }
 
 private:
     TempDir dir_;

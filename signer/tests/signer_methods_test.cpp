@@ -1,7 +1,8 @@
 // The signer's answers, request bytes in and response JSON out, with a key
 // whose public key and the invoices' validity are known from outside.
 #include "signer_methods.hpp"
-#include "test_keys.hpp"
+
+#include <bantrel/testing/known_values.hpp>
 
 #include <bantrel/nostr/event.hpp>
 #include <bantrel/nostr/hex.hpp>
@@ -145,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"GarbageInvoice", pay_request("not an invoice"), "ErrorMalformedInvoice"},
         ResultCase{"BadChecksumInvoice", pay_request(bad_checksum_invoice),
                    "ErrorMalformedInvoice"},
-        ResultCase{"NoWallet", pay_request(valid_invoice),
+        ResultCase{"NoWallet", pay_request(coffee_invoice),
                    Json{{"ErrorPaymentFailed", "no wallet is configured in this signer"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -201,8 +202,8 @@ TEST(PayInvoice, TestWalletSucceedsWithAFreshPreimage) {
     SignerPolicy policy;
     policy.wallet = WalletMode::simulated;
     const MethodTable methods = make_signer_methods(test_key(), policy);
-    const Json first = ask(methods, pay_request(valid_invoice));
-    const Json second = ask(methods, pay_request(valid_invoice));
+    const Json first = ask(methods, pay_request(coffee_invoice));
+    const Json second = ask(methods, pay_request(coffee_invoice));
     ASSERT_TRUE(first["result"].is_object()) << first.dump();
     ASSERT_EQ(first["result"].size(), 1u);
     const Json& preimage = first["result"]["Success"];
@@ -256,11 +257,11 @@ INSTANTIATE_TEST_SUITE_P(
     Policies, PolicyAnswers,
     testing::Values(
         PolicyCase{"RejectSigns", signing_methods, {}, sign_request(simple_event), 1},
-        PolicyCase{"RejectPays", signing_methods, {}, pay_request(valid_invoice), 1},
+        PolicyCase{"RejectPays", signing_methods, {}, pay_request(coffee_invoice), 1},
         PolicyCase{"RejectKeepsLogin", signing_methods, {}, get_public_key, 0},
         PolicyCase{"RejectLogin", {"getPublicKey"}, {}, get_public_key, 1},
         PolicyCase{"FailSigns", {}, {"signEvent"}, sign_request(simple_event), 2},
-        PolicyCase{"FailKeepsPaying", {}, {"signEvent"}, pay_request(valid_invoice), 0}),
+        PolicyCase{"FailKeepsPaying", {}, {"signEvent"}, pay_request(coffee_invoice), 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

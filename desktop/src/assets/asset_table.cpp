@@ -1,4 +1,4 @@
-#include "asset_table.hpp"
+#include "assets/asset_table.hpp"
 
 #include <brotli/decode.h>
 
@@ -39,12 +39,6 @@ std::optional<std::string> brotli_decompress(std::span<const unsigned char> comp
                 return std::nullopt;
         }
     }
-}
-
-bool AssetTable::contains(std::string_view key) const {
-    for (const AssetEntry& entry : entries_)
-        if (entry.key == key) return true;
-    return false;
 }
 
 std::optional<std::string> AssetTable::get(std::string_view key) const {

@@ -20,8 +20,6 @@ class AssetTable {
 public:
     constexpr explicit AssetTable(std::span<const AssetEntry> entries) : entries_(entries) {}
 
-    bool contains(std::string_view key) const;
-
     // The unpacked bytes of `key`, or nothing when the key is absent or its
     // stored bytes do not unpack. Unpacks on every call; nothing is cached.
     std::optional<std::string> get(std::string_view key) const;

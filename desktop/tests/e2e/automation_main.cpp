@@ -1,9 +1,12 @@
 // The program with WebDriver automation allowed, for the end-to-end tests
 // only: the same application, with WebKitWebDriver able to attach to its one
-// web view. Never installed.
+// web view, and the signer socket taken from BANTREL_SIGNER_SOCKET when set so
+// that each test run has a signer of its own. Never installed.
 #include <webkit2/webkit2.h>
 
-#include "main/app.hpp"
+#include <cstdlib>
+
+#include "app/app.hpp"
 
 namespace {
 
@@ -23,11 +26,13 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 }  // namespace
 
 int main() {
-    bantrel::desktop::ShellHooks hooks;
-    hooks.controlled_by_automation = true;
-    hooks.before_load = [](WebKitWebContext* context, WebKitWebView* view) {
+    bantrel::desktop::AppVariant variant;
+    variant.shell.controlled_by_automation = true;
+    variant.shell.before_load = [](WebKitWebContext* context, WebKitWebView* view) {
         webkit_web_context_set_automation_allowed(context, TRUE);
         g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), view);
     };
-    return bantrel::desktop::run_app(std::move(hooks), false);
+    if (const char* socket = std::getenv("BANTREL_SIGNER_SOCKET"); socket && *socket)
+        variant.signer_socket_path = socket;
+    return bantrel::desktop::run_app(variant);
 }

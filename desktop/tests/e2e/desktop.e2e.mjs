@@ -1,5 +1,8 @@
 // The real program (its automation build) under Xvfb, driven through
-// WebKitWebDriver, against our signer on /tmp/nip-70.sock.
+// WebKitWebDriver, against our signer on a socket of this run's own: the
+// window and the wiring from page to signer. What each command answers for
+// each signer answer is tested against a scripted signer in
+// tests/unit/commands_test.cpp.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import crypto from "node:crypto";
@@ -7,7 +10,7 @@ import fs from "node:fs";
 import path from "node:path";
 import {
   Session, generateKey, importWeb, makeInvoice, requiredEnv, startDriver, startScriptedPeer,
-  startSigner, startXvfb, tempDir, viewableWindows, recordDefaultHandler, INVOKE,
+  startSigner, startXvfb, tempDir, viewableWindows, recordDefaultHandler, INVOKE, SOCKET_PATH,
 } from "./harness.mjs";
 
 const program = requiredEnv("BANTREL_DESKTOP_AUTOMATION");
@@ -15,18 +18,20 @@ const signerBinary = requiredEnv("BANTREL_SIGNER");
 
 let xvfb, driver, session, key, signer, peer, nostr, openedLog;
 const home = tempDir("home");
+const keyDir = tempDir("key");
 
 // Exactly one signer-side peer at a time on the socket.
-async function useSigner(...args) {
+async function useNoSigner() {
   await peer?.stop();
   await signer?.stop();
-  peer = undefined;
+  peer = signer = undefined;
+}
+async function useSigner(...args) {
+  await useNoSigner();
   signer = await startSigner(signerBinary, key.keyFile, args);
 }
 async function usePeer(answer) {
-  await peer?.stop();
-  await signer?.stop();
-  signer = undefined;
+  await useNoSigner();
   peer = await startScriptedPeer(answer);
 }
 
@@ -38,7 +43,7 @@ function unsignedEvent(pubkey, content, tags = [["t", "e2e"]]) {
 before(async () => {
   nostr = await importWeb("nostr-tools");
   xvfb = await startXvfb();
-  key = await generateKey(signerBinary, tempDir("key"));
+  key = await generateKey(signerBinary, keyDir);
   await useSigner();
   openedLog = recordDefaultHandler(path.join(home, "data"), path.join(home, "config"));
   driver = await startDriver({
@@ -49,6 +54,7 @@ before(async () => {
     XDG_DATA_HOME: path.join(home, "data"),
     XDG_CACHE_HOME: path.join(home, "cache"),
     XDG_CONFIG_HOME: path.join(home, "config"),
+    BANTREL_SIGNER_SOCKET: SOCKET_PATH,
   });
   session = await Session.open(driver, program);
 });
@@ -59,6 +65,7 @@ after(async () => {
   await peer?.stop();
   await signer?.stop();
   await xvfb?.stop();
+  for (const dir of [home, keyDir, path.dirname(SOCKET_PATH)]) fs.rmSync(dir, { recursive: true, force: true });
 });
 
 test("one window 'Bantrel Desktop' of 800 x 600 shows the embedded start page", async () => {
@@ -113,26 +120,6 @@ test("sign_event signs the page's event and keeps its fields", async () => {
   assert.ok(nostr.verifyEvent(viaNostr));
 });
 
-test("sign_event replays the signer's member order and refuses members beyond the seven", async () => {
-  const secret = nostr.generateSecretKey();
-  const signed = nostr.finalizeEvent(
-    { kind: 1, created_at: Math.floor(Date.now() / 1000), tags: [], content: "reordered" }, secret);
-  const reordered = { sig: signed.sig, content: signed.content, tags: signed.tags, kind: signed.kind,
-                      created_at: signed.created_at, pubkey: signed.pubkey, id: signed.id };
-  let answer = reordered;
-  await usePeer(() => ({ jsonrpc: "2.0", result: answer, id: null }));
-  const request = { event: JSON.stringify({ ...reordered, sig: "" }) };
-
-  const replayed = await session.invoke("sign_event", request);
-  assert.equal(replayed.outcome, "resolved", replayed.value);
-  assert.equal(replayed.value, JSON.stringify(reordered));
-
-  answer = { ...reordered, relay: "wss://extra.example" };
-  const extra = await session.invoke("sign_event", request);
-  assert.equal(extra.outcome, "rejected");
-  assert.match(extra.value, /^sign_event: .*beyond/);
-});
-
 test("two sign_event calls at once each get their own event", async () => {
   await useSigner();
   const pubkey = nostr.nip19.decode(key.npub).data;
@@ -148,50 +135,15 @@ test("two sign_event calls at once each get their own event", async () => {
   });
 });
 
-test("unreadable arguments are rejected without asking the signer", async () => {
-  await usePeer(() => ({ jsonrpc: "2.0", result: null, id: null }));
-  const pubkey = nostr.nip19.decode(key.npub).data;
-  assert.deepEqual(await session.invoke("sign_event", { event: unsignedEvent(pubkey, "as an object") }), {
-    outcome: "rejected",
-    value: "invalid args `event` for command `sign_event`: invalid type: object, expected a string",
-  });
-  const notBolt11 = await session.invoke("pay_invoice", { payInvoiceRequest: { invoice: "lnbc1notaninvoice" } });
-  assert.equal(notBolt11.outcome, "rejected");
-  assert.match(notBolt11.value, /^invalid args `payInvoiceRequest` for command `pay_invoice`: .+/);
-  const missing = await session.invoke("pay_invoice", {});
-  assert.match(missing.value, /^invalid args `payInvoiceRequest` for command `pay_invoice`: .+/);
-  assert.equal(peer.connections, 0);
-});
-
-test("pay_invoice resolves null only when the signer paid", async () => {
+test("pay_invoice resolves null when the signer paid", async () => {
   const invoice = await makeInvoice();
-  const pay = () => session.invoke("pay_invoice", { payInvoiceRequest: { invoice } });
-
   await useSigner("--test-wallet");
-  assert.deepEqual(await pay(), { outcome: "resolved", value: null });
-
-  await useSigner();  // no wallet: the payment fails
-  const failed = await pay();
-  assert.equal(failed.outcome, "rejected");
-  assert.match(failed.value, /ErrorPaymentFailed/);
-  assert.match(failed.value, /no wallet is configured in this signer/);
-
-  await usePeer(() => ({ jsonrpc: "2.0", result: "ErrorMalformedInvoice", id: null }));
-  const malformed = await pay();
-  assert.equal(malformed.outcome, "rejected");
-  assert.match(malformed.value, /ErrorMalformedInvoice/);
-  assert.equal(peer.requests[0].method, "payInvoice");
-  assert.equal(peer.requests[0].params.invoice, invoice);
+  assert.deepEqual(await session.invoke("pay_invoice", { payInvoiceRequest: { invoice } }),
+                   { outcome: "resolved", value: null });
 });
 
-test("signer failures reject with the failure's name", async () => {
-  await usePeer(() => ({ jsonrpc: "2.0", error: { code: 1, message: "Rejected" }, id: null }));
-  const refused = await session.invoke("login");
-  assert.equal(refused.outcome, "rejected");
-  assert.match(refused.value, /Rejected/);
-
-  await peer.stop();
-  peer = undefined;
+test("a signer failure reaches the page as a rejection with the failure's name", async () => {
+  await useNoSigner();
   assert.deepEqual(await session.invoke("login"),
                    { outcome: "rejected", value: "login: UdsClientError(ServerNotRunning)" });
 });

@@ -1,7 +1,7 @@
 // What the desktop end-to-end tests run against: Xvfb, WebKitWebDriver
-// driving the program's automation build, our signer (or a scripted peer) on
-// /tmp/nip-70.sock, and a few Nostr/BOLT11 helpers from the web client's
-// packages.
+// driving the program's automation build, our signer (or a scripted peer) on a
+// socket of this run's own, and a few Nostr/BOLT11 helpers from the web
+// client's packages.
 import { spawn, execFile } from "node:child_process";
 import { createRequire } from "node:module";
 import { once } from "node:events";
@@ -11,8 +11,6 @@ import os from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
 import { pathToFileURL } from "node:url";
-
-export const SOCKET_PATH = "/tmp/nip-70.sock";
 
 export function requiredEnv(name) {
   const value = process.env[name];
@@ -31,6 +29,10 @@ export async function importWeb(name) {
 export function tempDir(label) {
   return fs.mkdtempSync(path.join(os.tmpdir(), `bantrel-desktop-${label}-`));
 }
+
+// The signer socket of this run: the automation build reads it from
+// BANTREL_SIGNER_SOCKET, so runs on one machine never meet.
+export const SOCKET_PATH = path.join(tempDir("signer"), "signer.sock");
 
 // Everything started here is ended, by its own id, even when the test
 // process ends abruptly.
@@ -107,7 +109,7 @@ export async function generateKey(signerBinary, dir) {
 
 export async function startSigner(signerBinary, keyFile, extraArgs = []) {
   if (await canConnect(SOCKET_PATH)) throw new Error(`something already listens on ${SOCKET_PATH}`);
-  const signer = new Child(signerBinary, ["--key-file", keyFile, ...extraArgs]);
+  const signer = new Child(signerBinary, ["--socket", SOCKET_PATH, "--key-file", keyFile, ...extraArgs]);
   await waitFor(async () => {
     if (signer.process.exitCode !== null) throw new Error(`signer ended: ${signer.output}`);
     return canConnect(SOCKET_PATH);

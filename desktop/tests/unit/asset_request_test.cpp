@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "asset_request.hpp"
+#include "assets/asset_request.hpp"
 
 namespace bantrel::desktop {
 const AssetTable& fixture_assets();  // generated from unit/fixture_assets

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/invocation.hpp"
+#include "bridge/invocation.hpp"
 
 namespace {
 

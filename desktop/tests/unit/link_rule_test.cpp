@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "main/shell_config.hpp"
-#include "platform/link_rule.hpp"
+#include "app/config.hpp"
+#include "webkitgtk/link_rule.hpp"
 
 namespace {
 

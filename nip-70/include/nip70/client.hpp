@@ -1,11 +1,11 @@
-// The signer protocol: the four requests, their typed answers and errors, and
-// Nip70Client, which sends each request on a fresh connection.
+// The four signer requests, their typed answers and errors, and Nip70Client,
+// which sends each request on a fresh connection.
 #pragma once
 
 #include <nip70/json_rpc.hpp>
+#include <nip70/protocol.hpp>
 #include <nip70/uds_client.hpp>
 
-#include <bantrel/bolt11.hpp>
 #include <bantrel/nostr/event.hpp>
 #include <bantrel/nostr/keys.hpp>
 #include <bantrel/result.hpp>
@@ -25,51 +25,6 @@ using nostr::NostrEvent;
 using nostr::UnsignedNostrEvent;
 using nostr::XOnlyPublicKey;
 
-// A request to pay a Lightning invoice. JSON form: {"invoice": "<BOLT11 text>"}.
-struct PayInvoiceRequest {
-    bolt11::Invoice invoice;
-
-    Json to_json_value() const;
-    // Reads the JSON form; the invoice must pass every BOLT11 check. On failure
-    // the message says what is wrong (for a bad invoice, the invoice reader's
-    // own message).
-    static Result<PayInvoiceRequest, std::string> from_json_value(const Json& value);
-    // The same from JSON text; a text that is no JSON, or names "invoice"
-    // twice, fails with the JSON reader's message.
-    static Result<PayInvoiceRequest, std::string> deserialize_from_string(std::string_view text);
-};
-
-// The signer's account of a payment; every variant is a completed call.
-struct PayInvoiceResponse {
-    struct Success {
-        std::string text;
-        friend bool operator==(const Success&, const Success&) = default;
-    };
-    struct ErrorPaymentFailed {
-        std::string text;
-        friend bool operator==(const ErrorPaymentFailed&, const ErrorPaymentFailed&) = default;
-    };
-    struct ErrorMalformedInvoice {
-        friend bool operator==(ErrorMalformedInvoice, ErrorMalformedInvoice) = default;
-    };
-    std::variant<Success, ErrorPaymentFailed, ErrorMalformedInvoice> value;
-
-    // {"Success": text}, {"ErrorPaymentFailed": text}, {"ErrorMalformedInvoice": null}
-    // or "ErrorMalformedInvoice".
-    static Result<PayInvoiceResponse, std::string> from_json_value(const Json& value);
-
-    friend bool operator==(const PayInvoiceResponse&, const PayInvoiceResponse&) = default;
-};
-
-struct RelayPolicy {
-    bool read = false;
-    bool write = false;
-
-    static Result<RelayPolicy, std::string> from_json_value(const Json& value);
-
-    friend bool operator==(RelayPolicy, RelayPolicy) = default;
-};
-
 using RelayMap = std::unordered_map<std::string, RelayPolicy>;
 
 struct Nip70Request {
@@ -83,12 +38,9 @@ struct Nip70Request {
     struct GetRelays {};
     std::variant<GetPublicKey, SignEvent, PayInvoice, GetRelays> value;
 
-    // Method names: "getPublicKey", "signEvent", "payInvoice", "getRelays".
+    // Method and params by the variant (method names in protocol.hpp).
     JsonRpcRequest to_json_rpc_request(JsonRpcId id) const;
 };
-
-// A failure the signer declares with an error code of its own.
-enum class Nip70ServerError { Rejected = 1, InternalError = 2 };
 
 struct Nip70Response;
 // What an answer turns into: a typed response, a signer-declared failure, or
@@ -131,20 +83,15 @@ struct Nip70ClientError {
     friend bool operator==(const Nip70ClientError&, const Nip70ClientError&) = default;
 };
 
-// Diagnostic names: "Rejected"; "UdsClientError(ServerNotRunning)",
-// "ProtocolError", "ServerError(Rejected)".
-std::string_view to_string(Nip70ServerError error);
+// Diagnostic names: "UdsClientError(ServerNotRunning)", "ProtocolError",
+// "ServerError(Rejected)".
 std::string to_string(const Nip70ClientError& error);
-std::ostream& operator<<(std::ostream& out, Nip70ServerError error);
 std::ostream& operator<<(std::ostream& out, const Nip70ClientError& error);
-std::ostream& operator<<(std::ostream& out, const PayInvoiceResponse& response);
 
 // Client of the local signer. Holds only the socket path; every operation
 // opens its own connection, so one client may serve several calls at once.
 class Nip70Client {
 public:
-    static constexpr std::string_view default_socket_path = "/tmp/nip-70.sock";
-
     Nip70Client() : Nip70Client(std::string(default_socket_path)) {}
     explicit Nip70Client(std::string socket_path) : transport_(std::move(socket_path)) {}
 

@@ -19,6 +19,7 @@ namespace bantrel::nip70 {
 using Json = nlohmann::ordered_json;
 
 // The version marker; its only value is written as "2.0".
+inline constexpr std::string_view json_rpc_version = "2.0";
 struct JsonRpcVersion {
     friend bool operator==(JsonRpcVersion, JsonRpcVersion) = default;
 };

@@ -1,0 +1,22 @@
+// Assembles the program from its configuration, the embedded assets and the
+// bridge commands, and runs it until the window closes.
+#pragma once
+
+#include <string>
+
+#include "app/config.hpp"
+#include "webkitgtk/shell.hpp"
+
+namespace bantrel::desktop {
+
+// What the development and test builds change; the shipped program takes the
+// defaults.
+struct AppVariant {
+    ShellOptions shell;
+    std::string signer_socket_path{kSignerSocketPath};
+};
+
+// The process's exit status.
+int run_app(const AppVariant& variant = {});
+
+}  // namespace bantrel::desktop

@@ -1,0 +1,96 @@
+#include <bantrel/testing/signer_process.hpp>
+
+#include <cerrno>
+#include <csignal>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace bantrel::test {
+
+void write_key_file(const std::string& path, const std::string& secret_hex) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) throw std::runtime_error("cannot create " + path);
+    const std::string text = secret_hex + "\n";
+    const bool whole = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    if (!whole) throw std::runtime_error("cannot write " + path);
+}
+
+SignerProcess::SignerProcess(const std::vector<std::string>& args, const std::string& stderr_path) {
+    int pipe_fds[2];
+    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    int stderr_fd = -1;
+    if (!stderr_path.empty()) {
+        stderr_fd = ::open(stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (stderr_fd < 0) {
+            ::close(pipe_fds[0]);
+            ::close(pipe_fds[1]);
+            throw std::runtime_error("cannot open " + stderr_path);
+        }
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
+    if (stderr_fd >= 0) posix_spawn_file_actions_adddup2(&actions, stderr_fd, STDERR_FILENO);
+
+    std::vector<std::string> argv_text{BANTREL_SIGNER_PROGRAM};
+    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& arg : argv_text) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    const int spawned = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipe_fds[1]);
+    if (stderr_fd >= 0) ::close(stderr_fd);
+    stdout_fd_ = pipe_fds[0];
+    if (spawned != 0) {
+        pid_ = -1;
+        status_ = 127;  // as a shell reports a program it cannot run
+        return;
+    }
+    char c;
+    while (::read(stdout_fd_, &c, 1) == 1) {
+        consumed_.push_back(c);
+        if (c == '\n') break;
+    }
+    if (consumed_.find("listening on") != std::string::npos) {
+        startup_line_ = consumed_.substr(0, consumed_.find('\n'));
+    }
+}
+
+SignerProcess::~SignerProcess() {
+    if (!status_) stop(SIGKILL);
+    if (stdout_fd_ >= 0) ::close(stdout_fd_);
+}
+
+std::string SignerProcess::rest_of_output() {
+    std::string text = consumed_;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(stdout_fd_, buffer, sizeof buffer)) > 0) text.append(buffer, n);
+    return text;
+}
+
+int SignerProcess::stop(int signal) {
+    if (!status_) ::kill(pid_, signal);
+    return wait();
+}
+
+int SignerProcess::wait() {
+    if (!status_) {
+        int raw = 0;
+        while (::waitpid(pid_, &raw, 0) < 0 && errno == EINTR) {
+        }
+        status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : -WTERMSIG(raw);
+    }
+    return *status_;
+}
+
+}  // namespace bantrel::test
