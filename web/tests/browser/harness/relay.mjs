@@ -16,6 +16,20 @@ export async function startRelay() {
 
   // REQs a test keeps unanswered until it releases them (see `hold`).
   const gates = new Set();
+  // EVENTs a test has the relay refuse (see `refuse`).
+  const refusals = new Set();
+
+  function refusalOf(data) {
+    let message;
+    try {
+      message = JSON.parse(String(data));
+    } catch {
+      return undefined;
+    }
+    if (!Array.isArray(message) || message[0] !== "EVENT") return undefined;
+    const refusal = [...refusals].find((entry) => entry.match(message[1]));
+    return refusal && { id: message[1]?.id, reason: refusal.reason };
+  }
 
   async function handle(socket, data) {
     try {
@@ -42,6 +56,8 @@ export async function startRelay() {
   server.on("connection", (socket, request) => {
     relay.handleConnection(socket, request.socket.remoteAddress);
     socket.on("message", (data) => {
+      const refused = refusalOf(data);
+      if (refused) return socket.send(JSON.stringify(["OK", refused.id, false, refused.reason]));
       const gate = gateFor(data);
       if (gate) gate.waiting.push(() => handle(socket, data));
       else void handle(socket, data);
@@ -87,8 +103,18 @@ export async function startRelay() {
       gates.add(gate);
       return { waiting: () => gate.waiting.length, release: gate.release };
     },
+    /**
+     * Answers every EVENT for which `match(event)` holds with OK false and
+     * `reason`, storing nothing, until the returned `allow()`.
+     */
+    refuse(match, reason = "blocked: refused by the test") {
+      const refusal = { match, reason };
+      refusals.add(refusal);
+      return { allow: () => refusals.delete(refusal) };
+    },
     async close() {
       gates.clear();
+      refusals.clear();
       for (const client of server.clients) client.terminate();
       await new Promise((resolve) => server.close(resolve));
       await relay.destroy();
