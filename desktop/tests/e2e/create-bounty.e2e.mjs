@@ -8,8 +8,8 @@ import fs from "node:fs";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 import {
-  Session, generateKey, importWeb, recordDefaultHandler, requiredEnv, startDriver, startSigner, startXvfb,
-  tempDir, SOCKET_PATH,
+  Session, generateKey, importWeb, programEnv, recordDefaultHandler, requiredEnv, startDriver, startSigner,
+  startXvfb, tempDir, SOCKET_PATH,
 } from "./harness.mjs";
 
 const program = requiredEnv("BANTREL_DESKTOP_AUTOMATION");
@@ -30,16 +30,7 @@ before(async () => {
   key = await generateKey(signerBinary, keyDir);
   signer = await startSigner(signerBinary, key.keyFile);
   openedLog = recordDefaultHandler(path.join(home, "data"), path.join(home, "config"));
-  driver = await startDriver({
-    ...process.env,
-    DISPLAY: xvfb.display,
-    // Software rendering under Xvfb draws nothing with compositing on.
-    WEBKIT_DISABLE_COMPOSITING_MODE: "1",
-    XDG_DATA_HOME: path.join(home, "data"),
-    XDG_CACHE_HOME: path.join(home, "cache"),
-    XDG_CONFIG_HOME: path.join(home, "config"),
-    BANTREL_SIGNER_SOCKET: SOCKET_PATH,
-  });
+  driver = await startDriver(programEnv(xvfb.display, home));
   session = await Session.open(driver, program);
 });
 

@@ -145,6 +145,21 @@ export async function startScriptedPeer(answer) {
 
 // ---------------------------------------------------------------- WebDriver
 
+// The environment of the program under test: this run's display, signer
+// socket and XDG folders under `home` (site data, default link handler).
+export function programEnv(display, home) {
+  return {
+    ...process.env,
+    DISPLAY: display,
+    // Software rendering under Xvfb draws nothing with compositing on.
+    WEBKIT_DISABLE_COMPOSITING_MODE: "1",
+    XDG_DATA_HOME: path.join(home, "data"),
+    XDG_CACHE_HOME: path.join(home, "cache"),
+    XDG_CONFIG_HOME: path.join(home, "config"),
+    BANTREL_SIGNER_SOCKET: SOCKET_PATH,
+  };
+}
+
 export async function startDriver(env) {
   const probe = net.createServer().listen(0, "127.0.0.1");
   await once(probe, "listening");
