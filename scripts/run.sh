@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and starts Bantrel Desktop. When no signer listens on
 # /tmp/nip-70.sock, starts our own signer first with a development key of its
-# own (made once, mode 0600); when there is no display, runs under Xvfb.
+# own (made once, mode 0600), paying through the wallet connected beside that
+# key (or saying that payments are off); when there is no display, runs under
+# Xvfb.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -27,6 +29,9 @@ if ! listening; then
   if [ ! -f "$key" ]; then
     echo "run: making a development key at $key"
     "$build/signer/bantrel-signer" --generate --key-file "$key"
+  fi
+  if [ ! -f "$data/wallet" ]; then
+    echo "run: payments are off: no wallet is connected; connect one with: $build/signer/bantrel-signer --connect-wallet --key-file $key < file-holding-your-nostr+walletconnect-URI"
   fi
   echo "run: starting the signer on $socket"
   "$build/signer/bantrel-signer" --key-file "$key" &

@@ -2,8 +2,11 @@
 #include "key_file.hpp"
 #include "listening_socket.hpp"
 #include "options.hpp"
+#include "private_file.hpp"
 #include "server.hpp"
 #include "signer_methods.hpp"
+#include "wallet_file.hpp"
+#include "wallet_payments.hpp"
 
 #include <bantrel/nostr/nip19.hpp>
 
@@ -12,7 +15,10 @@
 #include <asio/io_context.hpp>
 #include <asio/signal_set.hpp>
 
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
+#include <iterator>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -28,6 +34,37 @@ using namespace bantrel::signer;
 
 void log_line(const std::string& line) {
     std::cerr << "bantrel-signer: " << line << std::endl;
+}
+
+std::string relay_list(const bantrel::nwc::WalletConnection& connection) {
+    std::string out;
+    for (const auto& url : connection.relays) out += (out.empty() ? "" : ", ") + url.text();
+    return out;
+}
+
+// The URI comes on standard input, so it never shows in a process list or a
+// shell's history.
+int connect_wallet_from_input(const std::string& wallet_path) {
+    constexpr std::size_t max_input = 16 * 1024;
+    std::string input;
+    char chunk[1024];
+    while (input.size() <= max_input && std::cin.read(chunk, sizeof chunk).gcount() > 0) {
+        input.append(chunk, static_cast<std::size_t>(std::cin.gcount()));
+    }
+    if (input.size() > max_input) {
+        wipe(input);
+        log_line("not a wallet connection: the input is longer than any connection URI");
+        return 1;
+    }
+    auto connection = connect_wallet(wallet_path, input);
+    wipe(input);
+    if (!connection) {
+        log_line(connection.error());
+        return 1;
+    }
+    std::cout << "wallet " << connection->wallet.to_hex() << " connected (" << relay_list(*connection)
+              << "); stored in " << wallet_path << std::endl;
+    return 0;
 }
 
 int run(const Options& options) {
@@ -54,6 +91,17 @@ int run(const Options& options) {
         return 0;
     }
 
+    const std::string wallet_path = wallet_file_path(key_path);
+    if (options.connect_wallet) return connect_wallet_from_input(wallet_path);
+    if (options.disconnect_wallet) {
+        if (auto removed = disconnect_wallet(wallet_path); !removed) {
+            log_line(removed.error());
+            return 1;
+        }
+        std::cout << "wallet disconnected (" << wallet_path << " removed)" << std::endl;
+        return 0;
+    }
+
     auto key = load_key_file(key_path);
     if (!key) {
         log_line(key.error() + "\n(create a key with: bantrel-signer --generate --key-file " +
@@ -62,6 +110,34 @@ int run(const Options& options) {
     }
     const std::string npub = bantrel::nostr::encode_npub(bantrel::nostr::public_key(*key));
     auto shared_key = std::make_shared<const bantrel::nostr::SecretKey>(std::move(*key));
+
+    auto wallet = load_wallet(wallet_path);
+    if (!wallet) {
+        log_line(wallet.error());
+        return 1;
+    }
+    if (*wallet && options.policy.wallet == WalletMode::simulated) {
+        log_line("--test-wallet cannot be used while a wallet is connected (" + wallet_path + ")");
+        return 2;
+    }
+    ServerLimits limits;
+    std::shared_ptr<WalletPayments> payments;
+    if (*wallet) {
+        const auto ledger_path = (std::filesystem::path(key_path).parent_path() / "payments.log").string();
+        auto ledger = PaymentLedger::open(ledger_path);
+        if (!ledger) log_line("payments are refused until the payment log is repaired: " + ledger.error());
+        log_line("payments go through the wallet " + (*wallet)->wallet.to_hex() + " (" + relay_list(**wallet) +
+                 "); budget " + std::to_string(options.payments.budget.per_payment_sat) + " sats a payment, " +
+                 std::to_string(options.payments.budget.per_day_sat) + " sats in any 24 hours");
+        payments = std::make_shared<WalletPayments>(std::move(**wallet), std::move(ledger), options.payments,
+                                                    log_line);
+        // A payment's answer may take as long as the wallet is given.
+        limits.connection_deadline =
+            std::max(limits.connection_deadline, payments->longest_payment() + std::chrono::seconds(10));
+    } else if (options.policy.wallet == WalletMode::none) {
+        log_line("payments are off: no wallet is connected; connect one with: bantrel-signer "
+                 "--connect-wallet --key-file " + key_path + " < file-holding-the-nostr+walletconnect-URI");
+    }
 
     auto listening = ListeningSocket::open(options.socket_path);
     if (!listening) {
@@ -72,7 +148,7 @@ int run(const Options& options) {
     asio::io_context io(1);
     asio::local::stream_protocol::acceptor acceptor(io, asio::local::stream_protocol(),
                                                     listening->release_fd());
-    const MethodTable methods = make_signer_methods(shared_key, options.policy);
+    const MethodTable methods = make_signer_methods(shared_key, options.policy, payments);
 
     asio::signal_set stop_signals(io, SIGINT, SIGTERM);
     stop_signals.async_wait([&](const asio::error_code& error, int signal) {
@@ -80,7 +156,7 @@ int run(const Options& options) {
         log_line(std::string("stopping on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
         io.stop();
     });
-    asio::co_spawn(io, accept_connections(acceptor, methods, ServerLimits{}, ::geteuid(), log_line),
+    asio::co_spawn(io, accept_connections(acceptor, methods, limits, ::geteuid(), log_line),
                    asio::detached);
 
     if (options.policy.wallet == WalletMode::simulated) {

@@ -1,6 +1,8 @@
 #include "options.hpp"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <utility>
 
 namespace bantrel::signer {
@@ -26,6 +28,18 @@ Result<std::string, std::string> known_method(std::string_view option, std::stri
         return fail(std::string(option) + ": unknown method \"" + std::string(name) + "\" (" + list + ")");
     }
     return std::string(name);
+}
+
+// A whole number from 1 to `max`.
+Result<std::uint64_t, std::string> positive_number(std::string_view option, std::string_view text,
+                                                   std::uint64_t max) {
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value == 0 || value > max) {
+        return fail(std::string(option) + ": \"" + std::string(text) + "\" is not a whole number from 1 to " +
+                    std::to_string(max));
+    }
+    return value;
 }
 
 }  // namespace
@@ -71,6 +85,23 @@ Result<Options, std::string> parse_options(std::span<const std::string_view> arg
         } else if (name == "--generate") {
             if (auto f = flag(); !f) return fail(f.error());
             options.generate = true;
+        } else if (name == "--connect-wallet" || name == "--disconnect-wallet") {
+            if (auto f = flag(); !f) return fail(f.error());
+            (name == "--connect-wallet" ? options.connect_wallet : options.disconnect_wallet) = true;
+        } else if (name == "--wallet-timeout") {
+            auto v = value();
+            if (!v) return fail(v.error());
+            auto seconds = positive_number(name, *v, 3600);
+            if (!seconds) return fail(seconds.error());
+            options.payments.answer_timeout = std::chrono::seconds(*seconds);
+        } else if (name == "--max-payment-sats" || name == "--max-daily-sats") {
+            auto v = value();
+            if (!v) return fail(v.error());
+            // 21 million bitcoin, the most there can ever be.
+            auto sats = positive_number(name, *v, 2'100'000'000'000'000);
+            if (!sats) return fail(sats.error());
+            (name == "--max-payment-sats" ? options.payments.budget.per_payment_sat
+                                          : options.payments.budget.per_day_sat) = *sats;
         } else if (name == "--test-wallet") {
             if (auto f = flag(); !f) return fail(f.error());
             options.policy.wallet = WalletMode::simulated;
@@ -104,6 +135,9 @@ Result<Options, std::string> parse_options(std::span<const std::string_view> arg
             return fail("unknown option \"" + std::string(args[i]) + "\"; see --help");
         }
     }
+    if (int{options.generate} + int{options.connect_wallet} + int{options.disconnect_wallet} > 1) {
+        return fail(std::string("--generate, --connect-wallet and --disconnect-wallet go one at a time"));
+    }
     return options;
 }
 
@@ -124,6 +158,19 @@ Options:
   --relay URL[:read|:write]
                           a relay for getRelays (repeatable); read and write
                           unless a suffix narrows it
+  --connect-wallet        read a Nostr Wallet Connect URI
+                          (nostr+walletconnect://...) from standard input,
+                          check it and store it beside the key (mode 0600);
+                          payInvoice then pays through that wallet
+  --disconnect-wallet     remove the stored wallet connection
+  --max-payment-sats N    refuse a payment over N sats (default 100000)
+  --max-daily-sats N      refuse a payment that would take the payments of the
+                          last 24 hours over N sats (default 500000); the
+                          payment log beside the key keeps them across restarts
+  --wallet-timeout SECONDS
+                          how long a payment waits for the wallet's answer
+                          (default 60); after that its status is unknown and
+                          the invoice is never sent again
   --test-wallet           simulate payments: payInvoice succeeds with a made-up
                           preimage and moves no money (tests and demos only)
   --reject                answer every signEvent and payInvoice with error
@@ -132,7 +179,7 @@ Options:
   --fail-method METHOD    answer METHOD with error code 2 (repeatable)
   -h, --help              show this text
 
-Without a wallet, payInvoice answers {"ErrorPaymentFailed": ...}.
+Without a connected wallet, payInvoice answers {"ErrorPaymentFailed": ...}.
 SIGINT or SIGTERM stops the signer and removes its socket.
 )";
 }

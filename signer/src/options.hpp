@@ -2,6 +2,7 @@
 #pragma once
 
 #include "signer_methods.hpp"
+#include "wallet_payments.hpp"
 
 #include <nip70/protocol.hpp>
 
@@ -18,8 +19,11 @@ struct Options {
     std::string socket_path{nip70::default_socket_path};
     std::optional<std::string> key_file;  // the default path when absent
     bool generate = false;
+    bool connect_wallet = false;     // read a NIP-47 URI from standard input and store it
+    bool disconnect_wallet = false;
     bool help = false;
     SignerPolicy policy;
+    PaymentSettings payments;
 };
 
 // `args` without the program name. Options take their value as the next

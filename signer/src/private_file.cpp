@@ -60,6 +60,35 @@ Result<Ok, std::string> create_directories_private(const std::filesystem::path& 
     return Ok{};
 }
 
+// Checked on the open file, so the answer is about the bytes read or written.
+Result<struct stat, std::string> check_private(int fd, const std::string& path) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return fail("cannot inspect " + path + ": " + os_error(errno));
+    if (!S_ISREG(info.st_mode)) return fail(path + " is not a regular file");
+    if (info.st_uid != ::geteuid()) {
+        return fail(path + " belongs to user id " + std::to_string(info.st_uid) +
+                    ", not to this user (" + std::to_string(::geteuid()) + ")");
+    }
+    if ((info.st_mode & 077) != 0) {
+        return fail(path + " is accessible by group or others (mode " + mode_text(info.st_mode) +
+                    "); run: chmod 600 " + path);
+    }
+    return info;
+}
+
+// Writes all of `bytes` and waits until they are on disk.
+Result<Ok, std::string> write_to_disk(int fd, std::string_view bytes, const std::string& path) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return fail("cannot write " + path + ": " + os_error(errno));
+        written += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) return fail("cannot write " + path + ": " + os_error(errno));
+    return Ok{};
+}
+
 }  // namespace
 
 void wipe(std::string& secret) {
@@ -74,20 +103,10 @@ Result<std::string, std::string> read_private_file(const std::string& path, std:
         if (error == ELOOP) return fail(path + " is a symbolic link; give the key file itself");
         return fail("cannot open " + path + ": " + os_error(error));
     }
-    // Checked on the open file, so the answer is about the bytes we read.
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) return fail("cannot inspect " + path + ": " + os_error(errno));
-    if (!S_ISREG(info.st_mode)) return fail(path + " is not a regular file");
-    if (info.st_uid != ::geteuid()) {
-        return fail(path + " belongs to user id " + std::to_string(info.st_uid) +
-                    ", not to this user (" + std::to_string(::geteuid()) + ")");
-    }
-    if ((info.st_mode & 077) != 0) {
-        return fail(path + " is accessible by group or others (mode " + mode_text(info.st_mode) +
-                    "); run: chmod 600 " + path);
-    }
-    if (static_cast<std::size_t>(info.st_size) > max_size) {
-        return fail(path + " is too large (" + std::to_string(info.st_size) + " bytes)");
+    auto info = check_private(fd.get(), path);
+    if (!info) return fail(std::move(info.error()));
+    if (static_cast<std::size_t>(info->st_size) > max_size) {
+        return fail(path + " is too large (" + std::to_string(info->st_size) + " bytes)");
     }
     std::string contents(max_size + 1, '\0');
     std::size_t filled = 0;
@@ -128,16 +147,24 @@ Result<Ok, std::string> create_private_file(const std::string& path, std::string
     };
     // The umask can only take bits away; this makes the mode exact.
     if (::fchmod(fd.get(), 0600) != 0) return remove_partial("cannot set the mode of " + path);
-    std::size_t written = 0;
-    while (written < contents.size()) {
-        const ssize_t n = ::write(fd.get(), contents.data() + written, contents.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return remove_partial("cannot write " + path + ": " + os_error(errno));
-        written += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd.get()) != 0) return remove_partial("cannot write " + path + ": " + os_error(errno));
+    if (auto written = write_to_disk(fd.get(), contents, path); !written) return remove_partial(written.error());
     if (::close(fd.release()) != 0) return remove_partial("cannot write " + path + ": " + os_error(errno));
     return Ok{};
+}
+
+Result<Ok, std::string> append_private_file(const std::string& path, std::string_view text) {
+    if (auto dir = create_directories_private(std::filesystem::path(path).parent_path()); !dir) {
+        return dir;
+    }
+    FileDescriptor fd(
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
+    if (fd.get() < 0) {
+        const int error = errno;
+        if (error == ELOOP) return fail(path + " is a symbolic link; it is not written through");
+        return fail("cannot open " + path + ": " + os_error(error));
+    }
+    if (auto info = check_private(fd.get(), path); !info) return fail(std::move(info.error()));
+    return write_to_disk(fd.get(), text, path);
 }
 
 }  // namespace bantrel::signer

@@ -19,6 +19,10 @@ Result<std::string, std::string> read_private_file(const std::string& path, std:
 // existing file. A missing parent directory is created with mode 0700.
 Result<Ok, std::string> create_private_file(const std::string& path, std::string_view contents);
 
+// Appends `text` to a file with the rules of read_private_file, creating it
+// (mode 0600) when missing; the bytes are on disk when this returns.
+Result<Ok, std::string> append_private_file(const std::string& path, std::string_view text);
+
 // Overwrites the bytes of a string that held a secret before it is released.
 void wipe(std::string& secret);
 

@@ -40,51 +40,81 @@ std::string to_text(const Json& response) {
 }  // namespace
 
 void MethodTable::add(std::string method, MethodHandler handler) {
-    handlers_.insert_or_assign(std::move(method), std::move(handler));
+    handlers_.insert_or_assign(std::move(method), Handler(std::move(handler)));
 }
 
-Json MethodTable::answer(const Json& request) const {
+void MethodTable::add(std::string method, AsyncMethodHandler handler) {
+    handlers_.insert_or_assign(std::move(method), Handler(std::move(handler)));
+}
+
+MethodTable::Call MethodTable::resolve(const Json& request) const {
     if (!request.is_object()) {
-        return error_response(nullptr, Code::invalid_request_code, "Invalid Request");
+        return {nullptr, nullptr, nullptr, error_response(nullptr, Code::invalid_request_code, "Invalid Request")};
     }
     const auto id_member = request.find("id");
     // A request without an id still gets an answer: on this transport the
     // client waits for one, and silence would only look like a broken signer.
     const Json id = id_member == request.end() ? Json(nullptr) : *id_member;
     if (!is_valid_id(id)) {
-        return error_response(nullptr, Code::invalid_request_code, "Invalid Request: bad id");
+        return {nullptr, nullptr, nullptr,
+                error_response(nullptr, Code::invalid_request_code, "Invalid Request: bad id")};
     }
     const auto version = request.find("jsonrpc");
     if (version == request.end() || *version != nip70::json_rpc_version) {
-        return error_response(id, Code::invalid_request_code,
-                              "Invalid Request: \"jsonrpc\" must be \"2.0\"");
+        return {id, nullptr, nullptr,
+                error_response(id, Code::invalid_request_code, "Invalid Request: \"jsonrpc\" must be \"2.0\"")};
     }
     const auto method = request.find("method");
     if (method == request.end() || !method->is_string()) {
-        return error_response(id, Code::invalid_request_code,
-                              "Invalid Request: \"method\" must be a string");
+        return {id, nullptr, nullptr,
+                error_response(id, Code::invalid_request_code, "Invalid Request: \"method\" must be a string")};
     }
     const auto params = request.find("params");
     if (params != request.end() && !params->is_object() && !params->is_array()) {
-        return error_response(id, Code::invalid_request_code,
-                              "Invalid Request: \"params\" must be an object or an array");
+        return {id, nullptr, nullptr,
+                error_response(id, Code::invalid_request_code,
+                               "Invalid Request: \"params\" must be an object or an array")};
     }
     const auto handler = handlers_.find(method->get_ref<const std::string&>());
     if (handler == handlers_.end()) {
-        return error_response(id, Code::method_not_found_code, "Method not found");
+        return {id, nullptr, nullptr, error_response(id, Code::method_not_found_code, "Method not found")};
     }
-    MethodResult outcome = [&]() -> MethodResult {
-        try {
-            return handler->second(params == request.end() ? nullptr : &*params);
-        } catch (const std::exception&) {
-            // A handler bug must cost one answer, never the signer.
-            return fail(RpcError{Code::internal_error_code, "Internal error"});
-        }
-    }();
-    if (!outcome) {
-        return error_response(id, outcome.error().code, outcome.error().message);
-    }
+    return {id, &handler->second, params == request.end() ? nullptr : &*params, nullptr};
+}
+
+namespace {
+
+Json response_of(const Json& id, MethodResult outcome) {
+    if (!outcome) return error_response(id, outcome.error().code, outcome.error().message);
     return success_response(id, std::move(*outcome));
+}
+
+// A handler bug must cost one answer, never the signer.
+RpcError internal_error() { return RpcError{Code::internal_error_code, "Internal error"}; }
+
+}  // namespace
+
+Json MethodTable::answer(const Json& request) const {
+    const Call call = resolve(request);
+    if (call.handler == nullptr) return call.response;
+    const auto* handler = std::get_if<MethodHandler>(call.handler);
+    if (handler == nullptr) return response_of(call.id, fail(internal_error()));
+    try {
+        return response_of(call.id, (*handler)(call.params));
+    } catch (const std::exception&) {
+        return response_of(call.id, fail(internal_error()));
+    }
+}
+
+asio::awaitable<Json> MethodTable::answer_async(const Json& request) const {
+    const Call call = resolve(request);
+    const auto* handler = call.handler == nullptr ? nullptr : std::get_if<AsyncMethodHandler>(call.handler);
+    if (handler == nullptr) co_return answer(request);
+    try {
+        co_return response_of(call.id, co_await (*handler)(call.params));
+    } catch (const std::exception&) {
+        co_return response_of(call.id, fail(internal_error()));
+    }
 }
 
 std::string MethodTable::answer_text(std::string_view request_bytes) const {
@@ -94,6 +124,15 @@ std::string MethodTable::answer_text(std::string_view request_bytes) const {
         return to_text(error_response(nullptr, Code::parse_error_code, "Parse error"));
     }
     return to_text(answer(request));
+}
+
+asio::awaitable<std::string> MethodTable::answer_text_async(std::string_view request_bytes) const {
+    Json request = Json::parse(request_bytes.begin(), request_bytes.end(), nullptr,
+                               /*allow_exceptions=*/false);
+    if (request.is_discarded()) {
+        co_return to_text(error_response(nullptr, Code::parse_error_code, "Parse error"));
+    }
+    co_return to_text(co_await answer_async(request));
 }
 
 std::string too_large_answer_text(std::size_t limit) {

@@ -6,12 +6,15 @@
 
 #include <bantrel/result.hpp>
 
+#include <asio/awaitable.hpp>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace bantrel::signer {
 
@@ -27,18 +30,35 @@ struct RpcError {
 using MethodResult = Result<Json, RpcError>;
 // `params` is null when the request carries none; otherwise an object or array.
 using MethodHandler = std::function<MethodResult(const Json* params)>;
+// A method that waits (a payment); the params live until it has finished.
+using AsyncMethodHandler = std::function<asio::awaitable<MethodResult>(const Json* params)>;
 
 class MethodTable {
 public:
     void add(std::string method, MethodHandler handler);
+    void add(std::string method, AsyncMethodHandler handler);
 
-    // The response object for one parsed request.
+    // The response object for one parsed request. A method that waits gets an
+    // internal error here: it is answered only by answer_async.
     Json answer(const Json& request) const;
+    asio::awaitable<Json> answer_async(const Json& request) const;
     // The response text (compact JSON and a line end) for the request bytes.
     std::string answer_text(std::string_view request_bytes) const;
+    asio::awaitable<std::string> answer_text_async(std::string_view request_bytes) const;
 
 private:
-    std::map<std::string, MethodHandler, std::less<>> handlers_;
+    using Handler = std::variant<MethodHandler, AsyncMethodHandler>;
+    // A request read up to its handler: either its response is already known
+    // (a malformed request, an unknown method) or the handler is to be called.
+    struct Call {
+        Json id;
+        const Handler* handler = nullptr;
+        const Json* params = nullptr;
+        Json response;
+    };
+    Call resolve(const Json& request) const;
+
+    std::map<std::string, Handler, std::less<>> handlers_;
 };
 
 // The response text for a request that was cut off at `limit` bytes.

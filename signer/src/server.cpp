@@ -63,9 +63,13 @@ asio::awaitable<void> answer_one_request(stream_protocol::socket& socket, const 
                                const ServerLimits& limits) {
     const auto request = co_await read_request(socket, limits.max_request_bytes);
     if (!request) co_return;
-    const std::string answer = request->too_large
-                                   ? too_large_answer_text(limits.max_request_bytes)
-                                   : methods.answer_text(request->bytes);
+    // Not a conditional expression: GCC 12 mishandles co_await inside one.
+    std::string answer;
+    if (request->too_large) {
+        answer = too_large_answer_text(limits.max_request_bytes);
+    } else {
+        answer = co_await methods.answer_text_async(request->bytes);
+    }
     asio::error_code error;
     co_await asio::async_write(socket, asio::buffer(answer),
                                asio::redirect_error(asio::use_awaitable, error));

@@ -1,5 +1,7 @@
 #include "signer_methods.hpp"
 
+#include "wallet_payments.hpp"
+
 #include <bantrel/bolt11.hpp>
 #include <bantrel/nostr/event.hpp>
 #include <bantrel/nostr/hex.hpp>
@@ -7,6 +9,7 @@
 #include <openssl/rand.h>
 
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <utility>
 
@@ -50,7 +53,9 @@ MethodResult sign_event(const nostr::SecretKey& key, const std::string& own_pubk
     return nostr::to_json(*signed_event);
 }
 
-MethodResult pay_invoice(WalletMode wallet, const Json* params) {
+// The invoice of a payInvoice request: an error for params of the wrong
+// shape, nothing for an invoice that does not read (ErrorMalformedInvoice).
+Result<std::optional<bolt11::Invoice>, RpcError> invoice_of(const Json* params) {
     if (params == nullptr || !params->is_object()) {
         return fail(invalid_params("payInvoice takes {\"invoice\": text}"));
     }
@@ -58,9 +63,17 @@ MethodResult pay_invoice(WalletMode wallet, const Json* params) {
     if (invoice == params->end() || !invoice->is_string()) {
         return fail(invalid_params("member \"invoice\" must be a string"));
     }
-    if (!bolt11::parse_invoice(invoice->get_ref<const std::string&>())) {
-        return PayInvoiceResponse{PayInvoiceResponse::ErrorMalformedInvoice{}}.to_json_value();
-    }
+    auto parsed = bolt11::parse_invoice(invoice->get_ref<const std::string&>());
+    if (!parsed) return std::optional<bolt11::Invoice>{};
+    return std::optional<bolt11::Invoice>(std::move(*parsed));
+}
+
+const Json malformed_invoice = PayInvoiceResponse{PayInvoiceResponse::ErrorMalformedInvoice{}}.to_json_value();
+
+MethodResult pay_invoice(WalletMode wallet, const Json* params) {
+    auto invoice = invoice_of(params);
+    if (!invoice) return fail(std::move(invoice.error()));
+    if (!*invoice) return malformed_invoice;
     if (wallet == WalletMode::none)
         return PayInvoiceResponse{PayInvoiceResponse::ErrorPaymentFailed{no_wallet_text}}.to_json_value();
     std::array<std::uint8_t, 32> preimage{};
@@ -83,9 +96,17 @@ MethodHandler with_policy(std::string_view method, const SignerPolicy& policy, M
     return handler;
 }
 
+asio::awaitable<MethodResult> pay_through_wallet(WalletPayments& payments, const Json* params) {
+    auto invoice = invoice_of(params);
+    if (!invoice) co_return fail(std::move(invoice.error()));
+    if (!*invoice) co_return malformed_invoice;
+    co_return (co_await payments.pay(std::move(**invoice))).to_json_value();
+}
+
 }  // namespace
 
-MethodTable make_signer_methods(std::shared_ptr<const nostr::SecretKey> key, SignerPolicy policy) {
+MethodTable make_signer_methods(std::shared_ptr<const nostr::SecretKey> key, SignerPolicy policy,
+                                std::shared_ptr<WalletPayments> payments) {
     const std::string pubkey = nostr::public_key(*key).to_hex();
     MethodTable table;
     auto add = [&](std::string_view method, MethodHandler handler) {
@@ -97,8 +118,15 @@ MethodTable make_signer_methods(std::shared_ptr<const nostr::SecretKey> key, Sig
     add(nip70::method::get_relays, [relays = relays_result(policy.relays)](const Json*) -> MethodResult {
         return relays;
     });
-    add(nip70::method::pay_invoice,
-        [wallet = policy.wallet](const Json* params) { return pay_invoice(wallet, params); });
+    const bool refused = policy.rejected_methods.contains(nip70::method::pay_invoice) ||
+                         policy.failing_methods.contains(nip70::method::pay_invoice);
+    if (payments && !refused) {
+        table.add(std::string(nip70::method::pay_invoice),
+                  AsyncMethodHandler([payments](const Json* params) { return pay_through_wallet(*payments, params); }));
+    } else {
+        add(nip70::method::pay_invoice,
+            [wallet = policy.wallet](const Json* params) { return pay_invoice(wallet, params); });
+    }
     return table;
 }
 

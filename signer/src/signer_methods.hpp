@@ -43,6 +43,11 @@ inline const std::set<std::string, std::less<>> signing_methods = {std::string(n
 
 inline constexpr const char* no_wallet_text = "no wallet is configured in this signer";
 
-MethodTable make_signer_methods(std::shared_ptr<const nostr::SecretKey> key, SignerPolicy policy);
+class WalletPayments;
+
+// With `payments`, payInvoice pays through the user's wallet (and waits);
+// without, it follows policy.wallet.
+MethodTable make_signer_methods(std::shared_ptr<const nostr::SecretKey> key, SignerPolicy policy,
+                                std::shared_ptr<WalletPayments> payments = nullptr);
 
 }  // namespace bantrel::signer

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +77,22 @@ TEST(Options, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(options->policy.failing_methods, (std::set<std::string, std::less<>>{"getRelays"}));
 }
 
+TEST(Options, ReadsTheWalletCommandsAndTheBudget) {
+    const auto defaults = parse({});
+    ASSERT_TRUE(defaults);
+    EXPECT_EQ(defaults->payments.budget.per_payment_sat, 100'000u);
+    EXPECT_EQ(defaults->payments.budget.per_day_sat, 500'000u);
+    EXPECT_EQ(defaults->payments.answer_timeout, std::chrono::seconds(60));
+
+    const auto options = parse({"--max-payment-sats", "21", "--max-daily-sats=2100", "--wallet-timeout", "5"});
+    ASSERT_TRUE(options) << options.error();
+    EXPECT_EQ(options->payments.budget.per_payment_sat, 21u);
+    EXPECT_EQ(options->payments.budget.per_day_sat, 2100u);
+    EXPECT_EQ(options->payments.answer_timeout, std::chrono::seconds(5));
+    EXPECT_TRUE(parse({"--connect-wallet"})->connect_wallet);
+    EXPECT_TRUE(parse({"--disconnect-wallet"})->disconnect_wallet);
+}
+
 struct MistakeCase {
     std::vector<std::string_view> args;
     const char* error_part;
@@ -99,7 +117,15 @@ INSTANTIATE_TEST_SUITE_P(
                     MistakeCase{{"--verbose"}, "unknown option \"--verbose\""},
                     MistakeCase{{"--reject=yes"}, "--reject takes no value"},
                     MistakeCase{{"--reject-method", "sign"}, "unknown method \"sign\""},
-                    MistakeCase{{"--relay", "http://x"}, "http://x"}));
+                    MistakeCase{{"--relay", "http://x"}, "http://x"},
+                    MistakeCase{{"--max-payment-sats", "0"}, "--max-payment-sats: \"0\" is not a whole number"},
+                    MistakeCase{{"--max-daily-sats", "-5"}, "--max-daily-sats: \"-5\""},
+                    MistakeCase{{"--max-daily-sats", "1e3"}, "--max-daily-sats: \"1e3\""},
+                    MistakeCase{{"--max-payment-sats", "2100000000000001"}, "from 1 to 2100000000000000"},
+                    MistakeCase{{"--wallet-timeout", "3601"}, "--wallet-timeout"},
+                    MistakeCase{{"--connect-wallet=uri"}, "--connect-wallet takes no value"},
+                    MistakeCase{{"--connect-wallet", "--disconnect-wallet"}, "one at a time"},
+                    MistakeCase{{"--generate", "--connect-wallet"}, "one at a time"}));
 
 }  // namespace
 }  // namespace bantrel::signer

@@ -5,4 +5,6 @@
 #include <bantrel/nostr/hex.hpp>
 #include <bantrel/nostr/id.hpp>
 #include <bantrel/nostr/keys.hpp>
+#include <bantrel/nostr/nip04.hpp>
 #include <bantrel/nostr/nip19.hpp>
+#include <bantrel/nostr/nip44.hpp>

@@ -4,7 +4,7 @@
 //   node cli.mjs [--https] [--domain ln.test] [--user name[:mode]]... [--route host=port]...
 // Prints one JSON line (see README.md), then serves until SIGTERM or
 // SIGINT, or until standard input closes when it is a pipe.
-import { fstatSync } from "node:fs";
+import { stopWhenDone } from "../stop-when-done.mjs";
 import { parseArgs } from "node:util";
 import { startLightningPeer } from "./start.mjs";
 import { startControl } from "./control.mjs";
@@ -55,11 +55,4 @@ async function stop() {
   await Promise.all([control.close(), peer.close()]);
   process.exit(0);
 }
-process.on("SIGTERM", stop);
-process.on("SIGINT", stop);
-// A pipe closing means the starting test is gone; /dev/null or a terminal says nothing.
-const input = fstatSync(0);
-if (input.isFIFO() || input.isSocket()) {
-  process.stdin.on("end", stop);
-  process.stdin.resume();
-}
+stopWhenDone(stop);
