@@ -130,6 +130,25 @@ describe("taking part in a bounty", () => {
     assert.deepEqual(publishedApplications(session).map((event) => event.content), ["", "Once"]);
   });
 
+  it("shows the new account's own application after a change of account", async () => {
+    const [first, second] = [makeUser(), makeUser()];
+    const shared = bountyEvent(poster, { d: "shared", title: "Shared between accounts", created_at: now - 300 });
+    await harness.relay.publish(shared, applicationEvent(second, shared, { created_at: now - 60 }));
+    const session = await harness.session({ user: first, signedIn: true });
+    const page = await openBounty(session, shared);
+    await applyButton(page, "I'm Interested").click();
+    await applyButton(page, "Submit Solution").waitFor();
+
+    await page.getByRole("button", { name: "Account menu" }).click();
+    await page.getByRole("menuitem", { name: "Sign Out" }).click();
+    session.bridge.user = second;
+    await page.getByRole("link", { name: "login →" }).click();
+    await page.getByRole("button", { name: "Nostr Extension" }).click();
+    await page.getByTestId("bounty-card").filter({ hasText: "Shared between accounts" }).click();
+    await applyButton(page, "Submit Solution").waitFor();
+    assert.equal(session.traffic.reqsForKinds([30051]).filter((filters) => filters[0].authors?.[0] === second.pubkey).length, 1);
+  });
+
   it("is offered only to a signed-in viewer on someone else's open bounty", async () => {
     const cases = [
       { what: "signed out", user: makeUser(), signedIn: false, event: bounty },
