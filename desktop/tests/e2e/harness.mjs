@@ -2,7 +2,7 @@
 // driving the program's automation build, our signer (or a scripted peer) on a
 // socket of this run's own, and a few Nostr/BOLT11 helpers from the web
 // client's packages.
-import { spawn, execFile } from "node:child_process";
+import { spawn, spawnSync, execFile } from "node:child_process";
 import { createRequire } from "node:module";
 import { once } from "node:events";
 import fs from "node:fs";
@@ -117,6 +117,13 @@ export async function startSigner(signerBinary, keyFile, extraArgs = []) {
   return signer;
 }
 
+// Stores a Nostr Wallet Connect URI beside the key, handed over on standard
+// input as a user does.
+export function connectWallet(signerBinary, keyFile, uri) {
+  const result = spawnSync(signerBinary, ["--connect-wallet", "--key-file", keyFile], { input: uri, encoding: "utf8" });
+  if (result.status !== 0) throw new Error(`--connect-wallet failed: ${result.stderr}`);
+}
+
 // A scripted signer: answers each request with `answer(requestText)` (a JSON
 // value or a promise of one) and counts connections.
 export async function startScriptedPeer(answer) {
@@ -227,15 +234,26 @@ export class Session {
     return this.run(`${INVOKE}; return invoke(args[0], args[1]);`, cmd, args);
   }
 
-  // The WebDriver reference of the first element matching `css`.
-  async element(css) {
-    const found = await command(this.base, "POST", `/session/${this.id}/element`, { using: "css selector", value: css });
+  // The WebDriver reference of the first element found by a locator strategy.
+  async find(using, value) {
+    const found = await command(this.base, "POST", `/session/${this.id}/element`, { using, value });
     return Object.values(found)[0];
+  }
+
+  // The WebDriver reference of the first element matching `css`.
+  element(css) {
+    return this.find("css selector", css);
   }
 
   // A real click (a user gesture) on the element matching `css`.
   async click(css) {
     return command(this.base, "POST", `/session/${this.id}/element/${await this.element(css)}/click`, {});
+  }
+
+  // A real click on the first button whose text, white space trimmed, is `text`.
+  async clickButton(text) {
+    const button = await this.find("xpath", `//button[normalize-space(.)=${JSON.stringify(text)}]`);
+    return command(this.base, "POST", `/session/${this.id}/element/${button}/click`, {});
   }
 
   // Real key presses into the element matching `css` (typed after its current text).
