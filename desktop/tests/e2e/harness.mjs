@@ -285,6 +285,26 @@ export class Session {
   }
 }
 
+// Page checks for Session.waitFor.
+const PAGE_DRAWN = `return (document.getElementById("root")?.childElementCount ?? 0) > 0;`;
+export const buttonNamed = (text) =>
+  `return [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === ${JSON.stringify(text)}) !== undefined;`;
+
+// Points the page's read and publish relays at `relayUrl` (they are read when
+// the page starts, so it is reloaded), then signs in through the signer.
+export async function signInWithRelay(session, relayUrl) {
+  await session.run(`
+    localStorage.setItem("bantrel-relay-storage",
+      JSON.stringify({ state: { subscribeRelays: [args[0]], publishRelays: [args[0]] }, version: 0 }));
+    return true;`, relayUrl);
+  await session.refresh();
+  await session.waitFor(PAGE_DRAWN, "the page");
+  await session.click('a[href="/signin"]');
+  await session.waitFor(buttonNamed("Nostr Extension"), "the sign-in page");
+  await session.click("button");
+  await session.waitFor(`return document.querySelector('a[href="/create"]') !== null;`, "the header's 'Bounty'");
+}
+
 // Page-side helper mirroring the bridge's invokeCommand: two fresh reply ids,
 // whichever answers first removes both.
 export const INVOKE = `

@@ -5,44 +5,40 @@ import { create } from "zustand";
 
 export type ZapStatus = "idle" | "pending";
 
+type Running = Record<string, true>;
+
 interface Activity {
   /** Events with a zap under way: from the press until its outcome. */
-  zapping: Record<string, true>;
+  zapping: Running;
+  /** Applications whose completed bounty is being signed or published. */
+  completing: Running;
   /** The invoice of each event's last zap (empty before one was obtained). */
   invoices: Record<string, string>;
-  /** Applications whose completed bounty is being signed or published. */
-  completing: Record<string, true>;
 }
 
-const without = (record: Record<string, true>, id: string) => {
-  const { [id]: _removed, ...rest } = record;
-  return rest;
-};
+export const useActivity = create<Activity>()(() => ({ zapping: {}, completing: {}, invoices: {} }));
 
-export const useActivity = create<Activity>()(() => ({ zapping: {}, invoices: {}, completing: {} }));
+type Kind = "zapping" | "completing";
 
-/** Marks the event's zap as under way; false when one already is. */
-export function beginZap(eventId: string): boolean {
-  if (useActivity.getState().zapping[eventId]) return false;
-  useActivity.setState((s) => ({ zapping: { ...s.zapping, [eventId]: true } }));
+// Marks the work as under way; false when it already is.
+function claim(kind: Kind, id: string): boolean {
+  if (useActivity.getState()[kind][id]) return false;
+  useActivity.setState((s) => ({ [kind]: { ...s[kind], [id]: true } }));
   return true;
 }
 
-export function endZap(eventId: string): void {
-  useActivity.setState((s) => ({ zapping: without(s.zapping, eventId) }));
+function release(kind: Kind, id: string): void {
+  useActivity.setState((s) => {
+    const { [id]: _done, ...rest } = s[kind];
+    return { [kind]: rest };
+  });
 }
+
+export const beginZap = (eventId: string) => claim("zapping", eventId);
+export const endZap = (eventId: string) => release("zapping", eventId);
+export const beginCompletion = (applicationId: string) => claim("completing", applicationId);
+export const endCompletion = (applicationId: string) => release("completing", applicationId);
 
 export function setZapInvoice(eventId: string, invoice: string): void {
   useActivity.setState((s) => ({ invoices: { ...s.invoices, [eventId]: invoice } }));
-}
-
-/** Marks the application's completion as under way; false when one already is. */
-export function beginCompletion(applicationId: string): boolean {
-  if (useActivity.getState().completing[applicationId]) return false;
-  useActivity.setState((s) => ({ completing: { ...s.completing, [applicationId]: true } }));
-  return true;
-}
-
-export function endCompletion(applicationId: string): void {
-  useActivity.setState((s) => ({ completing: without(s.completing, applicationId) }));
 }

@@ -7,6 +7,17 @@ import { Validator } from "@nostr-relay/validator";
 
 const LOG_ERRORS_ONLY = 3;
 
+// A client's message of this type (["REQ", …], ["EVENT", …]), or undefined.
+function messageOfType(data, type) {
+  let message;
+  try {
+    message = JSON.parse(String(data));
+  } catch {
+    return undefined;
+  }
+  return Array.isArray(message) && message[0] === type ? message : undefined;
+}
+
 export async function startRelay() {
   const repository = new EventRepositorySqlite(":memory:");
   await repository.init();
@@ -20,13 +31,8 @@ export async function startRelay() {
   const refusals = new Set();
 
   function refusalOf(data) {
-    let message;
-    try {
-      message = JSON.parse(String(data));
-    } catch {
-      return undefined;
-    }
-    if (!Array.isArray(message) || message[0] !== "EVENT") return undefined;
+    const message = messageOfType(data, "EVENT");
+    if (!message) return undefined;
     const refusal = [...refusals].find((entry) => entry.match(message[1]));
     return refusal && { id: message[1]?.id, reason: refusal.reason };
   }
@@ -41,13 +47,8 @@ export async function startRelay() {
   }
 
   function gateFor(data) {
-    let message;
-    try {
-      message = JSON.parse(String(data));
-    } catch {
-      return undefined;
-    }
-    if (!Array.isArray(message) || message[0] !== "REQ") return undefined;
+    const message = messageOfType(data, "REQ");
+    if (!message) return undefined;
     const filters = message.slice(2);
     return [...gates].find((gate) => filters.some((filter) => gate.match(filter)));
   }
