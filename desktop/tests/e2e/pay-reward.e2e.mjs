@@ -125,6 +125,9 @@ test("a poster pays a hunter's solution through our signer and the wallet, and t
   ]);
   assert.equal(completed.content, bounty.content);
 
-  // Only the Lightning service's name went through the proxy; the relay was reached directly.
-  assert.ok(lightning.proxy.log.length > 0 && lightning.proxy.log.every((entry) => entry.allowed && entry.target === "ln.test:443"));
+  // The Lightning service was reached through the proxy, the relay directly;
+  // the proxy let nothing else out (the default relays and avatars it refused).
+  const tunnelled = lightning.proxy.log.filter((entry) => entry.allowed).map((entry) => entry.target);
+  assert.ok(tunnelled.length > 0 && tunnelled.every((target) => target === "ln.test:443"), tunnelled.join(", "));
+  assert.ok(!lightning.proxy.log.some((entry) => entry.target.startsWith("127.0.0.1")));
 });
