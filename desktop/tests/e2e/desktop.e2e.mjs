@@ -10,7 +10,7 @@ import fs from "node:fs";
 import path from "node:path";
 import {
   Session, generateKey, importWeb, makeInvoice, requiredEnv, startDriver, startScriptedPeer,
-  startSigner, startXvfb, tempDir, viewableWindows, recordDefaultHandler, INVOKE, SOCKET_PATH,
+  startSigner, startXvfb, tempDir, viewableWindows, recordDefaultHandler, programEnv, INVOKE, SOCKET_PATH,
 } from "./harness.mjs";
 
 const program = requiredEnv("BANTREL_DESKTOP_AUTOMATION");
@@ -46,16 +46,7 @@ before(async () => {
   key = await generateKey(signerBinary, keyDir);
   await useSigner();
   openedLog = recordDefaultHandler(path.join(home, "data"), path.join(home, "config"));
-  driver = await startDriver({
-    ...process.env,
-    DISPLAY: xvfb.display,
-    // Software rendering under Xvfb draws nothing with compositing on.
-    WEBKIT_DISABLE_COMPOSITING_MODE: "1",
-    XDG_DATA_HOME: path.join(home, "data"),
-    XDG_CACHE_HOME: path.join(home, "cache"),
-    XDG_CONFIG_HOME: path.join(home, "config"),
-    BANTREL_SIGNER_SOCKET: SOCKET_PATH,
-  });
+  driver = await startDriver(programEnv(xvfb.display, home));
   session = await Session.open(driver, program);
 });
 

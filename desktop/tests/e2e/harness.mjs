@@ -145,6 +145,21 @@ export async function startScriptedPeer(answer) {
 
 // ---------------------------------------------------------------- WebDriver
 
+// The environment of the program under test: this run's display, signer
+// socket and XDG folders under `home` (site data, default link handler).
+export function programEnv(display, home) {
+  return {
+    ...process.env,
+    DISPLAY: display,
+    // Software rendering under Xvfb draws nothing with compositing on.
+    WEBKIT_DISABLE_COMPOSITING_MODE: "1",
+    XDG_DATA_HOME: path.join(home, "data"),
+    XDG_CACHE_HOME: path.join(home, "cache"),
+    XDG_CONFIG_HOME: path.join(home, "config"),
+    BANTREL_SIGNER_SOCKET: SOCKET_PATH,
+  };
+}
+
 export async function startDriver(env) {
   const probe = net.createServer().listen(0, "127.0.0.1");
   await once(probe, "listening");
@@ -212,11 +227,35 @@ export class Session {
     return this.run(`${INVOKE}; return invoke(args[0], args[1]);`, cmd, args);
   }
 
+  // The WebDriver reference of the first element matching `css`.
+  async element(css) {
+    const found = await command(this.base, "POST", `/session/${this.id}/element`, { using: "css selector", value: css });
+    return Object.values(found)[0];
+  }
+
   // A real click (a user gesture) on the element matching `css`.
   async click(css) {
-    const found = await command(this.base, "POST", `/session/${this.id}/element`, { using: "css selector", value: css });
-    const element = Object.values(found)[0];
-    return command(this.base, "POST", `/session/${this.id}/element/${element}/click`, {});
+    return command(this.base, "POST", `/session/${this.id}/element/${await this.element(css)}/click`, {});
+  }
+
+  // Real key presses into the element matching `css` (typed after its current text).
+  async type(css, text) {
+    return command(this.base, "POST", `/session/${this.id}/element/${await this.element(css)}/value`, { text });
+  }
+
+  // Empties the input or text area matching `css`.
+  async clear(css) {
+    return command(this.base, "POST", `/session/${this.id}/element/${await this.element(css)}/clear`, {});
+  }
+
+  // Waits in the page until the async function body yields a truthy value, and returns it.
+  async waitFor(body, what, ...args) {
+    for (let i = 0; i < 400; i++) {
+      const value = await this.run(body, ...args);
+      if (value) return value;
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    throw new Error(`gave up waiting for ${what}`);
   }
 
   refresh() {

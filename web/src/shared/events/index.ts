@@ -3,4 +3,5 @@ export { addressTagValue, isAddress, createNaddr } from "./address";
 export { slugify, shortHash, makeIdentifier } from "./hash";
 export { isHexKey } from "./hex-key";
 export { computeEventId, MALFORMED_EVENT } from "./event-id";
-export { signNostrEvent } from "./sign";
+export { signNostrEvent, type UnsignedNostrEvent } from "./sign";
+export { nowInSeconds, replacementCreatedAt } from "./created-at";

@@ -2,9 +2,9 @@ import type { ReactNode } from "react";
 import { Link } from "react-router";
 import { BookOpen, Users } from "lucide-react";
 import { ApplicationsList, useApplications } from "@/features/applications";
+import { DescriptionView } from "@/shared/components";
 import { cn, eventAge } from "@/shared/lib";
 import type { BountyEvent } from "@/shared/model";
-import { DescriptionView } from "./description-view";
 
 function TabLink({ to, selected, children }: { to: string; selected: boolean; children: ReactNode }) {
   return (
