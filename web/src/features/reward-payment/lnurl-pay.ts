@@ -43,10 +43,10 @@ function lightningAddressTarget(lud16: string): PayRequestTarget | undefined {
   if (at <= 0) return undefined;
   const name = lud16.slice(0, at);
   const domain = lud16.slice(at + 1).split("@")[0];
+  // A "domain" carrying a path or a query would lead elsewhere on the server.
+  if (domain === "" || /[/?#\\\s]/.test(domain)) return undefined;
   const url = parseServiceUrl(`https://${domain}${WELL_KNOWN_LNURLP}${encodeURIComponent(name)}`);
-  // A domain that carries a path, a query or a port trick is no domain.
-  if (!url || url.host !== domain.toLowerCase()) return undefined;
-  return { url: url.href, label: lud16 };
+  return url && { url: url.href, label: lud16 };
 }
 
 // LUD-01: the URL's UTF-8 bytes in bech32 with the prefix "lnurl".
