@@ -8,8 +8,8 @@ import fs from "node:fs";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 import {
-  Session, generateKey, importWeb, programEnv, recordDefaultHandler, requiredEnv, startDriver, startSigner,
-  startXvfb, tempDir, SOCKET_PATH,
+  Session, generateKey, importWeb, programEnv, recordDefaultHandler, requiredEnv, signInWithRelay, startDriver,
+  startSigner, startXvfb, tempDir, SOCKET_PATH,
 } from "./harness.mjs";
 
 const program = requiredEnv("BANTREL_DESKTOP_AUTOMATION");
@@ -43,25 +43,11 @@ after(async () => {
   for (const dir of [home, keyDir, path.dirname(SOCKET_PATH)]) fs.rmSync(dir, { recursive: true, force: true });
 });
 
-const drawn = `return (document.getElementById("root")?.childElementCount ?? 0) > 0;`;
-const buttonNamed = (text) => `return [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === ${JSON.stringify(text)}) !== undefined;`;
-
 test("a bounty posted through the form is signed by our signer, reaches the relay once and shows on home", async () => {
   const { nip19, verifyEvent } = await importWeb("nostr-tools");
   const pubkey = nip19.decode(key.npub).data;
 
-  // The relay lists are read when the page starts: store them, then reload.
-  await session.run(`
-    localStorage.setItem("bantrel-relay-storage",
-      JSON.stringify({ state: { subscribeRelays: [args[0]], publishRelays: [args[0]] }, version: 0 }));
-    return true;`, relay.url);
-  await session.refresh();
-  await session.waitFor(drawn, "the page");
-
-  await session.click('a[href="/signin"]');
-  await session.waitFor(buttonNamed("Nostr Extension"), "the sign-in page");
-  await session.click("button");
-  await session.waitFor(`return document.querySelector('a[href="/create"]') !== null;`, "the header's 'Bounty'");
+  await signInWithRelay(session, relay.url);
   await session.click('a[href="/create"]');
   await session.waitFor(`return document.getElementById("title") !== null;`, "the form");
 

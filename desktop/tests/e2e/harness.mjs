@@ -2,7 +2,7 @@
 // driving the program's automation build, our signer (or a scripted peer) on a
 // socket of this run's own, and a few Nostr/BOLT11 helpers from the web
 // client's packages.
-import { spawn, execFile } from "node:child_process";
+import { spawn, spawnSync, execFile } from "node:child_process";
 import { createRequire } from "node:module";
 import { once } from "node:events";
 import fs from "node:fs";
@@ -117,6 +117,13 @@ export async function startSigner(signerBinary, keyFile, extraArgs = []) {
   return signer;
 }
 
+// Stores a Nostr Wallet Connect URI beside the key, handed over on standard
+// input as a user does.
+export function connectWallet(signerBinary, keyFile, uri) {
+  const result = spawnSync(signerBinary, ["--connect-wallet", "--key-file", keyFile], { input: uri, encoding: "utf8" });
+  if (result.status !== 0) throw new Error(`--connect-wallet failed: ${result.stderr}`);
+}
+
 // A scripted signer: answers each request with `answer(requestText)` (a JSON
 // value or a promise of one) and counts connections.
 export async function startScriptedPeer(answer) {
@@ -227,15 +234,26 @@ export class Session {
     return this.run(`${INVOKE}; return invoke(args[0], args[1]);`, cmd, args);
   }
 
-  // The WebDriver reference of the first element matching `css`.
-  async element(css) {
-    const found = await command(this.base, "POST", `/session/${this.id}/element`, { using: "css selector", value: css });
+  // The WebDriver reference of the first element found by a locator strategy.
+  async find(using, value) {
+    const found = await command(this.base, "POST", `/session/${this.id}/element`, { using, value });
     return Object.values(found)[0];
+  }
+
+  // The WebDriver reference of the first element matching `css`.
+  element(css) {
+    return this.find("css selector", css);
   }
 
   // A real click (a user gesture) on the element matching `css`.
   async click(css) {
     return command(this.base, "POST", `/session/${this.id}/element/${await this.element(css)}/click`, {});
+  }
+
+  // A real click on the first button whose text, white space trimmed, is `text`.
+  async clickButton(text) {
+    const button = await this.find("xpath", `//button[normalize-space(.)=${JSON.stringify(text)}]`);
+    return command(this.base, "POST", `/session/${this.id}/element/${button}/click`, {});
   }
 
   // Real key presses into the element matching `css` (typed after its current text).
@@ -265,6 +283,26 @@ export class Session {
   close() {
     return command(this.base, "DELETE", `/session/${this.id}`);
   }
+}
+
+// Page checks for Session.waitFor.
+const PAGE_DRAWN = `return (document.getElementById("root")?.childElementCount ?? 0) > 0;`;
+export const buttonNamed = (text) =>
+  `return [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === ${JSON.stringify(text)}) !== undefined;`;
+
+// Points the page's read and publish relays at `relayUrl` (they are read when
+// the page starts, so it is reloaded), then signs in through the signer.
+export async function signInWithRelay(session, relayUrl) {
+  await session.run(`
+    localStorage.setItem("bantrel-relay-storage",
+      JSON.stringify({ state: { subscribeRelays: [args[0]], publishRelays: [args[0]] }, version: 0 }));
+    return true;`, relayUrl);
+  await session.refresh();
+  await session.waitFor(PAGE_DRAWN, "the page");
+  await session.click('a[href="/signin"]');
+  await session.waitFor(buttonNamed("Nostr Extension"), "the sign-in page");
+  await session.click("button");
+  await session.waitFor(`return document.querySelector('a[href="/create"]') !== null;`, "the header's 'Bounty'");
 }
 
 // Page-side helper mirroring the bridge's invokeCommand: two fresh reply ids,

@@ -1,6 +1,6 @@
 export { getTagValue, getTagValues, findIdentityTag } from "./tags";
 export { addressTagValue, isAddress, createNaddr } from "./address";
-export { slugify, shortHash, makeIdentifier } from "./hash";
+export { sha256Hex, slugify, shortHash, makeIdentifier } from "./hash";
 export { isHexKey } from "./hex-key";
 export { computeEventId, MALFORMED_EVENT } from "./event-id";
 export { signNostrEvent, type UnsignedNostrEvent } from "./sign";
