@@ -10,13 +10,13 @@ import fs from "node:fs";
 import path from "node:path";
 import {
   ProbedProgram, Session, generateKey, importWeb, makeInvoice, requiredEnv, startDriver, startScriptedPeer,
-  startSigner, startXvfb, tempDir, viewableWindows, recordDefaultHandler, webProcessesBelow, INVOKE, SOCKET_PATH,
+  startSigner, startXvfb, tempDir, viewableWindows, recordDefaultHandler, webProcessesBelow, programEnv, INVOKE, SOCKET_PATH,
 } from "./harness.mjs";
 
 const programBinary = requiredEnv("BANTREL_DESKTOP_AUTOMATION");
 const signerBinary = requiredEnv("BANTREL_SIGNER");
 
-let xvfb, driver, session, key, signer, peer, nostr, openedLog, programEnv;
+let xvfb, driver, session, key, signer, peer, nostr, openedLog, env;
 const home = tempDir("home");
 const keyDir = tempDir("key");
 
@@ -46,17 +46,8 @@ before(async () => {
   key = await generateKey(signerBinary, keyDir);
   await useSigner();
   openedLog = recordDefaultHandler(path.join(home, "data"), path.join(home, "config"));
-  programEnv = {
-    ...process.env,
-    DISPLAY: xvfb.display,
-    // Software rendering under Xvfb draws nothing with compositing on.
-    WEBKIT_DISABLE_COMPOSITING_MODE: "1",
-    XDG_DATA_HOME: path.join(home, "data"),
-    XDG_CACHE_HOME: path.join(home, "cache"),
-    XDG_CONFIG_HOME: path.join(home, "config"),
-    BANTREL_SIGNER_SOCKET: SOCKET_PATH,
-  };
-  driver = await startDriver(programEnv);
+  env = programEnv(xvfb.display, home);
+  driver = await startDriver(env);
   session = await Session.open(driver, programBinary);
 });
 
@@ -233,7 +224,7 @@ test("a crashed web process: the page reloads and says so, and a crash loop stop
   await useSigner();
   const probeHome = tempDir("probe-home");
   const program = await ProbedProgram.start(programBinary, {
-    ...programEnv,
+    ...env,
     XDG_DATA_HOME: path.join(probeHome, "data"),
     XDG_CACHE_HOME: path.join(probeHome, "cache"),
     XDG_CONFIG_HOME: path.join(probeHome, "config"),

@@ -2,7 +2,7 @@
 // driving the program's automation build, our signer (or a scripted peer) on a
 // socket of this run's own, and a few Nostr/BOLT11 helpers from the web
 // client's packages.
-import { spawn, execFile } from "node:child_process";
+import { spawn, spawnSync, execFile } from "node:child_process";
 import { createRequire } from "node:module";
 import { once } from "node:events";
 import fs from "node:fs";
@@ -117,6 +117,13 @@ export async function startSigner(signerBinary, keyFile, extraArgs = []) {
   return signer;
 }
 
+// Stores a Nostr Wallet Connect URI beside the key, handed over on standard
+// input as a user does.
+export function connectWallet(signerBinary, keyFile, uri) {
+  const result = spawnSync(signerBinary, ["--connect-wallet", "--key-file", keyFile], { input: uri, encoding: "utf8" });
+  if (result.status !== 0) throw new Error(`--connect-wallet failed: ${result.stderr}`);
+}
+
 // A scripted signer: answers each request with `answer(requestText)` (a JSON
 // value or a promise of one) and counts connections.
 export async function startScriptedPeer(answer) {
@@ -144,6 +151,21 @@ export async function startScriptedPeer(answer) {
 }
 
 // ---------------------------------------------------------------- WebDriver
+
+// The environment of the program under test: this run's display, signer
+// socket and XDG folders under `home` (site data, default link handler).
+export function programEnv(display, home) {
+  return {
+    ...process.env,
+    DISPLAY: display,
+    // Software rendering under Xvfb draws nothing with compositing on.
+    WEBKIT_DISABLE_COMPOSITING_MODE: "1",
+    XDG_DATA_HOME: path.join(home, "data"),
+    XDG_CACHE_HOME: path.join(home, "cache"),
+    XDG_CONFIG_HOME: path.join(home, "config"),
+    BANTREL_SIGNER_SOCKET: SOCKET_PATH,
+  };
+}
 
 export async function startDriver(env) {
   const probe = net.createServer().listen(0, "127.0.0.1");
@@ -212,11 +234,46 @@ export class Session {
     return this.run(`${INVOKE}; return invoke(args[0], args[1]);`, cmd, args);
   }
 
+  // The WebDriver reference of the first element found by a locator strategy.
+  async find(using, value) {
+    const found = await command(this.base, "POST", `/session/${this.id}/element`, { using, value });
+    return Object.values(found)[0];
+  }
+
+  // The WebDriver reference of the first element matching `css`.
+  element(css) {
+    return this.find("css selector", css);
+  }
+
   // A real click (a user gesture) on the element matching `css`.
   async click(css) {
-    const found = await command(this.base, "POST", `/session/${this.id}/element`, { using: "css selector", value: css });
-    const element = Object.values(found)[0];
-    return command(this.base, "POST", `/session/${this.id}/element/${element}/click`, {});
+    return command(this.base, "POST", `/session/${this.id}/element/${await this.element(css)}/click`, {});
+  }
+
+  // A real click on the first button whose text, white space trimmed, is `text`.
+  async clickButton(text) {
+    const button = await this.find("xpath", `//button[normalize-space(.)=${JSON.stringify(text)}]`);
+    return command(this.base, "POST", `/session/${this.id}/element/${button}/click`, {});
+  }
+
+  // Real key presses into the element matching `css` (typed after its current text).
+  async type(css, text) {
+    return command(this.base, "POST", `/session/${this.id}/element/${await this.element(css)}/value`, { text });
+  }
+
+  // Empties the input or text area matching `css`.
+  async clear(css) {
+    return command(this.base, "POST", `/session/${this.id}/element/${await this.element(css)}/clear`, {});
+  }
+
+  // Waits in the page until the async function body yields a truthy value, and returns it.
+  async waitFor(body, what, ...args) {
+    for (let i = 0; i < 400; i++) {
+      const value = await this.run(body, ...args);
+      if (value) return value;
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    throw new Error(`gave up waiting for ${what}`);
   }
 
   refresh() {
@@ -226,6 +283,26 @@ export class Session {
   close() {
     return command(this.base, "DELETE", `/session/${this.id}`);
   }
+}
+
+// Page checks for Session.waitFor.
+const PAGE_DRAWN = `return (document.getElementById("root")?.childElementCount ?? 0) > 0;`;
+export const buttonNamed = (text) =>
+  `return [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === ${JSON.stringify(text)}) !== undefined;`;
+
+// Points the page's read and publish relays at `relayUrl` (they are read when
+// the page starts, so it is reloaded), then signs in through the signer.
+export async function signInWithRelay(session, relayUrl) {
+  await session.run(`
+    localStorage.setItem("bantrel-relay-storage",
+      JSON.stringify({ state: { subscribeRelays: [args[0]], publishRelays: [args[0]] }, version: 0 }));
+    return true;`, relayUrl);
+  await session.refresh();
+  await session.waitFor(PAGE_DRAWN, "the page");
+  await session.click('a[href="/signin"]');
+  await session.waitFor(buttonNamed("Nostr Extension"), "the sign-in page");
+  await session.click("button");
+  await session.waitFor(`return document.querySelector('a[href="/create"]') !== null;`, "the header's 'Bounty'");
 }
 
 // Page-side helper mirroring the bridge's invokeCommand: two fresh reply ids,

@@ -3,6 +3,7 @@
 import type { ReactNode } from "react";
 import { Route, Routes } from "react-router";
 import { BountyPage, HomePage, TopicPage } from "@/features/bounties";
+import { CreateBountyPage } from "@/features/create-bounty";
 import { SettingsPage } from "@/features/settings";
 import { SignInPage } from "@/features/sign-in";
 import { UserPage } from "@/features/users";
@@ -17,7 +18,7 @@ interface ScreenRoute {
 // Screens shown below the header.
 const mainRoutes: ScreenRoute[] = [
   { path: "/", screen: <HomePage /> },
-  { path: "/create", screen: null },
+  { path: "/create", screen: <CreateBountyPage /> },
   { path: "/b/:naddr", screen: <BountyPage /> },
   { path: "/u/:npub", screen: <UserPage /> },
   { path: "/tag/:tag", screen: <TopicPage /> },

@@ -3,14 +3,20 @@ import { getTagValue } from "@/shared/events";
 import { eventAge } from "@/shared/lib";
 import { bountyStatus, type ApplicationEvent, type BountyEvent } from "@/shared/model";
 import { useAuthor } from "@/shared/profiles";
+import { AcceptSolutionSlot, type AcceptSolutionAction } from "./accept-solution";
 import { ApplicationMenu } from "./application-menu";
 import { GithubBadge } from "./github-badge";
 import { PaidLabel } from "./paid-label";
 import { WebsiteBadge } from "./website-badge";
 
-type ApplicationCardProps = { applicationEvent: ApplicationEvent; bountyEvent: BountyEvent };
+type ApplicationCardProps = {
+  applicationEvent: ApplicationEvent;
+  bountyEvent: BountyEvent;
+  /** The poster's "Accept Solution", shown by the card's rule. */
+  acceptSolution?: AcceptSolutionAction;
+};
 
-export function ApplicationCard({ applicationEvent, bountyEvent }: ApplicationCardProps) {
+export function ApplicationCard({ applicationEvent, bountyEvent, acceptSolution }: ApplicationCardProps) {
   const applicant = useAuthor(applicationEvent.pubkey);
   const accepted =
     applicant.found &&
@@ -21,7 +27,12 @@ export function ApplicationCard({ applicationEvent, bountyEvent }: ApplicationCa
       <div className="flex items-center justify-between gap-3">
         <AuthorChip pubkey={applicationEvent.pubkey} />
         <div className="flex items-center gap-3">
-          {/* The poster's accept button goes here, before the labels. */}
+          <AcceptSolutionSlot
+            action={acceptSolution}
+            application={applicationEvent}
+            bounty={bountyEvent}
+            applicantFound={applicant.found}
+          />
           {accepted && <span className="text-sm font-medium text-green-500">Solution Provided</span>}
           <PaidLabel application={applicationEvent} bounty={bountyEvent} />
           <ApplicationMenu applicantEvent={applicationEvent} bountyEvent={bountyEvent} />

@@ -31,8 +31,9 @@ export interface EventPublisher {
 const reasonText = (reason: unknown) => (reason instanceof Error ? reason.message : String(reason));
 
 // The OK message of the first relay that accepts, or a PublishError with
-// every relay's reason once all have refused or failed.
-async function firstAcceptance(relays: readonly string[], event: NostrEvent): Promise<string> {
+// every relay's reason once all have refused or failed. For work that must
+// go on when its screen is gone; screens use `useEventPublisher`.
+export async function publishEvent(relays: readonly string[], event: NostrEvent): Promise<string> {
   let answers: Promise<string>[];
   try {
     answers = useEventCache.getState().pool.publish(relays, event);
@@ -44,6 +45,22 @@ async function firstAcceptance(relays: readonly string[], event: NostrEvent): Pr
   } catch (error) {
     const reasons = error instanceof AggregateError ? error.errors.map(reasonText) : [reasonText(error)];
     throw new PublishError(reasons);
+  }
+}
+
+/** Puts the event at the front of the list under key (once). */
+export function putFirst(key: CacheKey, event: NostrEvent): void {
+  const { eventMap, setEvents } = useEventCache.getState();
+  const rest = (eventMap[key] ?? []).filter((e) => e.id !== event.id);
+  setEvents(key, [event, ...rest]);
+}
+
+/** Removes the event from the list under each key; a key without a list is skipped. */
+export function removeFromLists(keys: readonly CacheKey[], eventId: string): void {
+  for (const key of keys) {
+    const { eventMap, setEvents } = useEventCache.getState();
+    const list = eventMap[key];
+    if (list) setEvents(key, list.filter((e) => e.id !== eventId));
   }
 }
 
@@ -60,7 +77,7 @@ export function useEventPublisher(relays: readonly string[]): EventPublisher {
       }
       let message: string;
       try {
-        message = await firstAcceptance(stableRelays, event);
+        message = await publishEvent(stableRelays, event);
       } catch (error) {
         setStatus("error");
         throw error;
@@ -75,24 +92,10 @@ export function useEventPublisher(relays: readonly string[]): EventPublisher {
     [stableRelays],
   );
 
-  const addEvent = useCallback((key: CacheKey, event: NostrEvent) => {
-    const { eventMap, setEvents } = useEventCache.getState();
-    const rest = (eventMap[key] ?? []).filter((e) => e.id !== event.id);
-    setEvents(key, [event, ...rest]);
-  }, []);
-
-  const removeEvent = useCallback((keys: readonly CacheKey[], eventId: string) => {
-    for (const key of keys) {
-      const { eventMap, setEvents } = useEventCache.getState();
-      const list = eventMap[key];
-      if (list) setEvents(key, list.filter((e) => e.id !== eventId));
-    }
-  }, []);
-
   const invalidateKeys = useCallback((keys: readonly CacheKey[]) => {
     const { setEvents } = useEventCache.getState();
     for (const key of keys) setEvents(key, []);
   }, []);
 
-  return { publish, addEvent, removeEvent, invalidateKeys, status };
+  return { publish, addEvent: putFirst, removeEvent: removeFromLists, invalidateKeys, status };
 }

@@ -14,6 +14,9 @@ export interface EventQueryOptions {
   relays: readonly string[];
   initialEvents?: NostrEvent[];
   onEventsNotFound?: () => void;
+  /** Whether the list already under the key answers this query, so none is
+   * made; by default any event does. */
+  cacheHolds?: (cached: readonly NostrEvent[]) => boolean;
 }
 
 export interface EventQuery {
@@ -26,6 +29,7 @@ export interface EventQuery {
 }
 
 const NO_EVENTS: NostrEvent[] = [];
+const anyEvent = (cached: readonly NostrEvent[]) => cached.length > 0;
 
 async function runQuery(relays: readonly string[], filter: Filter): Promise<NostrEvent[]> {
   try {
@@ -43,6 +47,7 @@ export function useEventQuery({
   relays,
   initialEvents = NO_EVENTS,
   onEventsNotFound,
+  cacheHolds = anyEvent,
 }: EventQueryOptions): EventQuery {
   const events = useEventCache((s) => s.eventMap[eventKey]) ?? NO_EVENTS;
   const [loading, setLoading] = useState(true);
@@ -53,12 +58,17 @@ export function useEventQuery({
   const stableRelays = useStableValue(relays);
   // Read at the moment a load starts, without restarting it when they change.
   // Layout effects run before the load effect below, so a load sees this draw's values.
-  const latest = useRef({ filter: stableFilter, relays: stableRelays, initialEvents, onEventsNotFound });
+  const latest = useRef({ filter: stableFilter, relays: stableRelays, initialEvents, onEventsNotFound, cacheHolds });
   useLayoutEffect(() => {
-    latest.current = { filter: stableFilter, relays: stableRelays, initialEvents, onEventsNotFound };
+    latest.current = { filter: stableFilter, relays: stableRelays, initialEvents, onEventsNotFound, cacheHolds };
   });
-  // Each load gets a number; answers of a superseded load leave the state alone.
+  // What the binding asks for now: bumped by every first load and when the
+  // binding lets go of its key, filter or relays. An answer to anything else
+  // arrives late: it is dropped, neither cached nor shown, so it cannot land
+  // under a key that another query (or another page) now owns.
   const generation = useRef(0);
+  // The same for older-events loads: only the latest one may append.
+  const olderRun = useRef(0);
 
   useEffect(() => {
     const run = ++generation.current;
@@ -70,36 +80,37 @@ export function useEventQuery({
     setStatus("fetching");
     setNoEvents(false);
 
-    const { initialEvents: initial } = latest.current;
+    const { initialEvents: initial, cacheHolds: holds } = latest.current;
     if (initial.length > 0) {
       setEvents(eventKey, initial);
-      setLoading(false);
       setStatus("idle");
-      return;
+    } else if (holds(useEventCache.getState().eventMap[eventKey] ?? NO_EVENTS)) {
+      setStatus("idle");
+    } else {
+      void runQuery(stableRelays, stableFilter).then((found) => {
+        if (!current()) return;
+        if (found.length > 0) {
+          // Events added to the key while the query ran (the user's own new
+          // event, say) stay in front of the result.
+          const addedMeanwhile = useEventCache.getState().eventMap[eventKey] ?? [];
+          setEvents(eventKey, latestVersions(joinById(addedMeanwhile, newestFirst(found))));
+        }
+        setNoEvents(found.length === 0);
+        setStatus("idle");
+      });
     }
-    if ((useEventCache.getState().eventMap[eventKey]?.length ?? 0) > 0) {
-      setLoading(false);
-      setStatus("idle");
-      return;
-    }
-
-    void runQuery(stableRelays, stableFilter).then((found) => {
-      if (found.length > 0) {
-        // Events added to the key while the query ran (the user's own new
-        // event, say) stay in front of the result.
-        const addedMeanwhile = useEventCache.getState().eventMap[eventKey] ?? [];
-        setEvents(eventKey, latestVersions(joinById(addedMeanwhile, newestFirst(found))));
-      }
-      if (!current()) return;
-      setNoEvents(found.length === 0);
-      setStatus("idle");
-    });
     setLoading(false);
+    // Letting go (unmount, or another key, filter or relays) makes every
+    // answer still on its way late, older-events loads included.
+    return () => {
+      generation.current += 1;
+    };
   }, [eventKey, stableFilter, stableRelays]);
 
   const loadOlderEvents = useCallback(async (key: CacheKey, limit: number) => {
-    const run = generation.current;
-    const current = () => run === generation.current;
+    const target = generation.current;
+    const run = ++olderRun.current;
+    const current = () => target === generation.current && run === olderRun.current;
     setLoading(true);
     setStatus("fetching");
     const finish = () => {
@@ -118,6 +129,8 @@ export function useEventQuery({
     const listedAtUntil = listed.filter((e) => e.created_at === until).length;
     const { filter: base, relays: relayList } = latest.current;
     const found = await runQuery(relayList, { ...base, limit: limit + listedAtUntil, until });
+    // A late answer: whatever superseded this load sets the state.
+    if (!current()) return;
 
     const now = useEventCache.getState().eventMap[key] ?? [];
     const older = newestFirst(latestVersions(unlisted(found, now))).slice(0, limit);
@@ -126,7 +139,7 @@ export function useEventQuery({
       return finish();
     }
     useEventCache.getState().setEvents(key, joinById(now, older));
-    if (current()) setNoEvents(false);
+    setNoEvents(false);
     finish();
   }, []);
 

@@ -1,6 +1,7 @@
 export { AuthorChip } from "./author-chip";
 export { BackButton } from "./back-button";
 export { BroadcastMenu } from "./broadcast-menu";
+export { DescriptionView } from "./description-view";
 export { EmptyListNotice } from "./empty-list-notice";
 export { EventMenu } from "./event-menu";
 export { GithubMark } from "./github-mark";

@@ -12,6 +12,8 @@ import {
   isAddress,
   makeIdentifier,
   MALFORMED_EVENT,
+  nowInSeconds,
+  replacementCreatedAt,
   shortHash,
   signNostrEvent,
   slugify,
@@ -201,5 +203,22 @@ describe("signNostrEvent", () => {
     expect(await signNostrEvent(unsigned(), onError)).toBeUndefined();
     expect(onError).toHaveBeenCalledTimes(1);
     expect(String(onError.mock.calls[0][0])).toContain(message);
+  });
+});
+
+describe("created_at", () => {
+  const now = 1_700_000_000_999; // ms
+
+  it("is the current second, rounded down", () => {
+    expect(nowInSeconds(now)).toBe(1_700_000_000);
+  });
+
+  it.each([
+    ["nothing to replace", undefined, 1_700_000_000],
+    ["a version from an earlier second", { created_at: 1_699_999_990 }, 1_700_000_000],
+    ["a version from the same second", { created_at: 1_700_000_000 }, 1_700_000_001],
+    ["a version from a later second (clock behind)", { created_at: 1_700_000_050 }, 1_700_000_051],
+  ])("of a replacement for %s", (_case, previous, expected) => {
+    expect(replacementCreatedAt(previous, now)).toBe(expected);
   });
 });

@@ -1,6 +1,7 @@
 export { getTagValue, getTagValues, findIdentityTag } from "./tags";
 export { addressTagValue, isAddress, createNaddr } from "./address";
-export { slugify, shortHash, makeIdentifier } from "./hash";
+export { sha256Hex, slugify, shortHash, makeIdentifier } from "./hash";
 export { isHexKey } from "./hex-key";
 export { computeEventId, MALFORMED_EVENT } from "./event-id";
-export { signNostrEvent } from "./sign";
+export { signNostrEvent, type UnsignedNostrEvent } from "./sign";
+export { nowInSeconds, replacementCreatedAt } from "./created-at";

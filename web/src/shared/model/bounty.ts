@@ -12,6 +12,9 @@ export type BountyEvent = NostrEvent;
 /** A kind-30051 event: a hunter's interest or solution. */
 export type ApplicationEvent = NostrEvent;
 
+/** The currency every bounty names; its reward is read as satoshis. */
+export const BOUNTY_CURRENCY = "BTC";
+
 const BOUNTY_STATUSES: readonly string[] = ["open", "complete"] satisfies BountyStatus[];
 const APPLICATION_STATUSES: readonly string[] = ["applied", "submitted"] satisfies ApplicationStatus[];
 

@@ -1,3 +1,3 @@
 export * from "./kinds";
 export * from "./bounty";
-export { isPaymentReceipt } from "./zap-receipt";
+export { isPaymentReceipt, type ZapWeMade } from "./zap-receipt";

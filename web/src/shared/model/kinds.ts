@@ -1,4 +1,6 @@
 // Event kinds the board reads and writes.
+/** A short text note (NIP-01), such as the announcement of a new bounty. */
+export const TEXT_NOTE_KIND = 1;
 export const BOUNTY_KIND = 30050;
 export const APPLICATION_KIND = 30051;
 export const ZAP_REQUEST_KIND = 9734;

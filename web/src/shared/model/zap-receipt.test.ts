@@ -41,3 +41,25 @@ describe("isPaymentReceipt", () => {
     expect(isPaymentReceipt(event, appId, poster)).toBe(paid);
   });
 });
+
+describe("isPaymentReceipt of a zap we made", () => {
+  const ourRequest = zapRequest(posterKey, appId);
+  const otherRequest = finalizeEvent({ ...ourRequest, created_at: ourRequest.created_at + 1 }, posterKey);
+  const byService = (request: NostrEvent, invoice = "lnbc210n1ours", key = serviceKey) =>
+    finalizeEvent(
+      { kind: 9735, created_at: 1_700_000_001, content: "", tags: [["e", appId], ["bolt11", invoice], ["description", JSON.stringify(request)]] },
+      key,
+    );
+  const ours = { issuer: getPublicKey(serviceKey), invoice: "LNBC210N1OURS", zapRequestId: ourRequest.id };
+
+  it.each([
+    ["by the service, for our invoice and request", byService(ourRequest), true],
+    ["signed by another key", byService(ourRequest, "lnbc210n1ours", strangerKey), false],
+    ["for another invoice", byService(ourRequest, "lnbc210n1other"), false],
+    ["embedding another request of the poster", byService(otherRequest), false],
+  ])("%s -> %s", (_label, event, paid) => {
+    expect(isPaymentReceipt(event, appId, poster, ours)).toBe(paid);
+    // Without a zap of ours to match, any valid receipt of the poster's request counts.
+    expect(isPaymentReceipt(event, appId, poster)).toBe(true);
+  });
+});

@@ -6,6 +6,17 @@ import { validateEvent, verifyEvent, type NostrEvent } from "nostr-tools";
 import { getTagValue } from "@/shared/events";
 import { ZAP_RECEIPT_KIND, ZAP_REQUEST_KIND } from "./kinds";
 
+/**
+ * A payment we made ourselves, which its receipt must match exactly: signed
+ * by the `nostrPubkey` of the payee's Lightning address server, carrying the
+ * invoice that was paid and embedding our own signed zap request.
+ */
+export interface ZapWeMade {
+  issuer: string;
+  invoice: string;
+  zapRequestId: string;
+}
+
 function parseZapRequest(text: string | undefined): NostrEvent | undefined {
   if (!text) return undefined;
   try {
@@ -16,12 +27,24 @@ function parseZapRequest(text: string | undefined): NostrEvent | undefined {
   }
 }
 
-export function isPaymentReceipt(receipt: NostrEvent, applicationId: string, posterPubkey: string): boolean {
+function matchesOurZap(receipt: NostrEvent, request: NostrEvent, zap: ZapWeMade): boolean {
+  // Invoices are case-insensitive bech32 text.
+  const invoice = getTagValue("bolt11", receipt)?.toLowerCase();
+  return receipt.pubkey === zap.issuer && invoice === zap.invoice.toLowerCase() && request.id === zap.zapRequestId;
+}
+
+export function isPaymentReceipt(
+  receipt: NostrEvent,
+  applicationId: string,
+  posterPubkey: string,
+  zap?: ZapWeMade,
+): boolean {
   if (receipt.kind !== ZAP_RECEIPT_KIND || getTagValue("e", receipt) !== applicationId) return false;
   const request = parseZapRequest(getTagValue("description", receipt));
   if (!request || request.kind !== ZAP_REQUEST_KIND || request.pubkey !== posterPubkey) return false;
   // Only a well-formed request has tags that can be read safely.
   if (!validateEvent(request) || getTagValue("e", request) !== applicationId) return false;
+  if (zap && !matchesOurZap(receipt, request, zap)) return false;
   try {
     return verifyEvent(request);
   } catch {

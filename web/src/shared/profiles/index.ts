@@ -1,4 +1,4 @@
 export { useProfileLookup } from "./lookup";
 export { useProfile } from "./use-profile";
 export { useAuthor } from "./use-author";
-export { profileContent, shortNpub, profilePicture, profileName } from "./content";
+export { profileContent, shortNpub, profilePicture, profileName, type ProfileContent } from "./content";

@@ -17,6 +17,8 @@ export interface CommandProps {
   placeholder?: string;
   emptyText?: string;
   className?: string;
+  /** Classes of the list, e.g. a smaller maximum height. */
+  listClassName?: string;
 }
 
 export function Command({
@@ -26,6 +28,7 @@ export function Command({
   placeholder = "Search...",
   emptyText = "Nothing found.",
   className,
+  listClassName,
 }: CommandProps) {
   const listId = useId();
   const [search, setSearch] = useState("");
@@ -75,7 +78,7 @@ export function Command({
           onKeyDown={onKeyDown}
         />
       </div>
-      <ul id={listId} role="listbox" className="max-h-72 overflow-y-auto p-1">
+      <ul id={listId} role="listbox" className={cn("max-h-72 overflow-y-auto p-1", listClassName)}>
         {visible.length === 0 && (
           <li className="py-6 text-center text-sm text-muted-foreground">{emptyText}</li>
         )}

@@ -1,4 +1,5 @@
 // Signed board events for seeding the test relay.
+import { createHash } from "node:crypto";
 import { nip19 } from "nostr-tools";
 import { nowSeconds, signAs } from "../harness/index.mjs";
 
@@ -22,7 +23,12 @@ export function naddrOf(bounty, relays = []) {
   return nip19.naddrEncode({ kind: bounty.kind, pubkey: bounty.pubkey, identifier: dOf(bounty), relays });
 }
 
-/** A kind-30051 application of `hunter` for `bounty`. */
+// The "d" the page gives an application: the bounty id, "-", and 12 hex digits
+// of the SHA-256 of the bounty id and the hunter's key.
+const applicationD = (bounty, hunter) =>
+  `${bounty.id}-${createHash("sha256").update(bounty.id + hunter.pubkey).digest("hex").slice(0, 12)}`;
+
+/** A kind-30051 application of `hunter` for `bounty`, as the page writes it. */
 export function applicationEvent(hunter, bounty, { status = "applied", content = "", created_at = nowSeconds(), relay = "wss://relay.example" } = {}) {
   return signAs(hunter, {
     kind: 30051,
@@ -33,7 +39,7 @@ export function applicationEvent(hunter, bounty, { status = "applied", content =
       ["p", bounty.pubkey],
       ["bounty", JSON.stringify(bounty)],
       ["s", status],
-      ["d", `${bounty.id}-${hunter.pubkey.slice(0, 12)}`],
+      ["d", applicationD(bounty, hunter)],
     ],
   });
 }

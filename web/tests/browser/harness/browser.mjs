@@ -1,7 +1,9 @@
 // Headless Debian chromium driven by playwright-core, with a stand-in for
 // the desktop shell's bridge and no way out to the internet.
+import { createHash } from "node:crypto";
 import { chromium } from "playwright-core";
 import { finalizeEvent } from "nostr-tools";
+import { readInvoice } from "../../peers/lightning/read-invoice.mjs";
 
 const CHROMIUM_ARGS = [
   "--no-sandbox",
@@ -52,12 +54,18 @@ function installBridge() {
   };
 }
 
+// The texts our signer and the shell's "pay_invoice" reject a payment with.
+const PAYMENT_FAILED = "pay_invoice: ErrorPaymentFailed: ";
+const sha256Hex = (hex) => createHash("sha256").update(Buffer.from(hex, "hex")).digest("hex");
+
 /**
  * A bridge stand-in backed by `user`'s secret key. Answers "login" with the
- * npub and "sign_event" with the signed event's JSON text; any other command
- * is rejected with "command X not found". `calls` records every invocation;
- * `reject(cmd, text)` makes the calls of cmd fail with text and
- * `answer(cmd, value)` makes them succeed with value, both until
+ * npub and "sign_event" with the signed event's JSON text; "pay_invoice"
+ * resolves null, or, after `payThrough(wallet)`, pays through that wallet
+ * test service and answers as the shell does for our signer's answer; any
+ * other command is rejected with "command X not found". `calls` records
+ * every invocation; `reject(cmd, text)` makes the calls of cmd fail with
+ * text and `answer(cmd, value)` makes them succeed with value, both until
  * `restore(cmd)`; `hold(cmd)` keeps them unanswered until `release(cmd)`.
  */
 export class BridgeStandIn {
@@ -86,6 +94,27 @@ export class BridgeStandIn {
     this.answers.delete(cmd);
   }
 
+  /** Pays every later "pay_invoice" through `wallet.pay(invoice)` (a WalletService). */
+  payThrough(wallet) {
+    this.wallet = wallet;
+  }
+
+  // As our signer answers payInvoice for a wallet's outcome, and the shell passes it on.
+  async payInvoice(args) {
+    const invoice = args.payInvoiceRequest?.invoice;
+    if (typeof invoice !== "string") return { rejection: "invalid args `payInvoiceRequest` for command `pay_invoice`: missing field `invoice`" };
+    if (!this.wallet) return { value: null };
+    const outcome = await this.wallet.pay(invoice);
+    if (outcome === null) return { rejection: `${PAYMENT_FAILED}payment status unknown: the wallet did not answer in time` };
+    if (outcome.error) {
+      return { rejection: `${PAYMENT_FAILED}the wallet refused the payment: ${outcome.error.code}: ${outcome.error.message}` };
+    }
+    if (sha256Hex(outcome.preimage) !== readInvoice(invoice).paymentHash) {
+      return { rejection: `${PAYMENT_FAILED}payment status unknown: the wallet's preimage does not match the invoice` };
+    }
+    return { value: null };
+  }
+
   hold(cmd) {
     if (!this.held.has(cmd)) this.held.set(cmd, []);
   }
@@ -110,7 +139,7 @@ export class BridgeStandIn {
         return { value: JSON.stringify(finalizeEvent({ kind, tags, content, created_at }, this.user.secretKey)) };
       }
       case "pay_invoice":
-        return { value: null };
+        return this.payInvoice(args);
       default:
         return { rejection: `command ${cmd} not found` };
     }

@@ -7,6 +7,17 @@ import { Validator } from "@nostr-relay/validator";
 
 const LOG_ERRORS_ONLY = 3;
 
+// A client's message of this type (["REQ", …], ["EVENT", …]), or undefined.
+function messageOfType(data, type) {
+  let message;
+  try {
+    message = JSON.parse(String(data));
+  } catch {
+    return undefined;
+  }
+  return Array.isArray(message) && message[0] === type ? message : undefined;
+}
+
 export async function startRelay() {
   const repository = new EventRepositorySqlite(":memory:");
   await repository.init();
@@ -14,16 +25,43 @@ export async function startRelay() {
   const relay = new NostrRelay(repository, { filterResultCacheTtl: 0, logLevel: LOG_ERRORS_ONLY });
   const validator = new Validator();
 
+  // REQs a test keeps unanswered until it releases them (see `hold`).
+  const gates = new Set();
+  // EVENTs a test has the relay refuse (see `refuse`).
+  const refusals = new Set();
+
+  function refusalOf(data) {
+    const message = messageOfType(data, "EVENT");
+    if (!message) return undefined;
+    const refusal = [...refusals].find((entry) => entry.match(message[1]));
+    return refusal && { id: message[1]?.id, reason: refusal.reason };
+  }
+
+  async function handle(socket, data) {
+    try {
+      const message = await validator.validateIncomingMessage(data);
+      await relay.handleMessage(socket, message);
+    } catch (error) {
+      socket.send(JSON.stringify(["NOTICE", error instanceof Error ? error.message : String(error)]));
+    }
+  }
+
+  function gateFor(data) {
+    const message = messageOfType(data, "REQ");
+    if (!message) return undefined;
+    const filters = message.slice(2);
+    return [...gates].find((gate) => filters.some((filter) => gate.match(filter)));
+  }
+
   const server = new WebSocketServer({ host: "127.0.0.1", port: 0 });
   server.on("connection", (socket, request) => {
     relay.handleConnection(socket, request.socket.remoteAddress);
-    socket.on("message", async (data) => {
-      try {
-        const message = await validator.validateIncomingMessage(data);
-        await relay.handleMessage(socket, message);
-      } catch (error) {
-        socket.send(JSON.stringify(["NOTICE", error instanceof Error ? error.message : String(error)]));
-      }
+    socket.on("message", (data) => {
+      const refused = refusalOf(data);
+      if (refused) return socket.send(JSON.stringify(["OK", refused.id, false, refused.reason]));
+      const gate = gateFor(data);
+      if (gate) gate.waiting.push(() => handle(socket, data));
+      else void handle(socket, data);
     });
     socket.on("close", () => relay.handleDisconnect(socket));
     socket.on("error", () => relay.handleDisconnect(socket));
@@ -48,7 +86,36 @@ export async function startRelay() {
     async query(filter) {
       return relay.findEvents([filter]);
     },
+    /**
+     * Keeps every REQ with a filter for which `match(filter)` holds
+     * unanswered, from now until `release()` of the returned gate, which
+     * answers the kept ones in arrival order and lets later ones through.
+     * `waiting()` counts the kept REQs.
+     */
+    hold(match) {
+      const gate = {
+        match,
+        waiting: [],
+        async release() {
+          gates.delete(gate);
+          for (const answer of gate.waiting.splice(0)) await answer();
+        },
+      };
+      gates.add(gate);
+      return { waiting: () => gate.waiting.length, release: gate.release };
+    },
+    /**
+     * Answers every EVENT for which `match(event)` holds with OK false and
+     * `reason`, storing nothing, until the returned `allow()`.
+     */
+    refuse(match, reason = "blocked: refused by the test") {
+      const refusal = { match, reason };
+      refusals.add(refusal);
+      return { allow: () => refusals.delete(refusal) };
+    },
     async close() {
+      gates.clear();
+      refusals.clear();
       for (const client of server.clients) client.terminate();
       await new Promise((resolve) => server.close(resolve));
       await relay.destroy();

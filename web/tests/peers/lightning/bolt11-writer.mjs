@@ -51,7 +51,8 @@ const bytesField = (type, bytes) => field(type, bech32.toWords(bytes));
 
 /**
  * A signed invoice text. `nodeSecretKey` signs it; `timestamp` is in seconds
- * (default now), `expirySeconds` defaults to 3600, `network` to "bc".
+ * (default now), `expirySeconds` defaults to 3600, `network` to "bc";
+ * without `amountMsat` the invoice names no amount.
  */
 export function encodeInvoice({
   nodeSecretKey,
@@ -63,7 +64,7 @@ export function encodeInvoice({
   expirySeconds = 3600,
   network = "bc",
 }) {
-  const prefix = `ln${network}${amountText(amountMsat)}`;
+  const prefix = `ln${network}${amountMsat === undefined ? "" : amountText(amountMsat)}`;
   const data = [
     ...uintWords(timestamp, 7),
     ...bytesField(FIELD.paymentHash, paymentHash),

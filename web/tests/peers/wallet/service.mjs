@@ -140,19 +140,32 @@ export class WalletService {
       return this.respond(request, { error: { code: "NOT_IMPLEMENTED", message: `${body.method} is not offered` } });
     }
 
-    if (this.mode === "silence") return;
+    const outcome = await this.pay(request.invoice);
+    if (outcome === null) return;
+    if (outcome.error) return this.respond(request, { error: outcome.error });
+    return this.respond(request, { result: { preimage: outcome.preimage, fees_paid: 0 } });
+  }
+
+  /**
+   * Pays an invoice as the mode says, without the relay: { preimage } once
+   * settled, { error: { code, message } } when nothing is paid, or null for
+   * "silence". "other-request" and "other-key" pay; only their relay answer
+   * is wrong.
+   */
+  async pay(invoice) {
+    if (this.mode === "silence") return null;
     if (this.mode.startsWith("error:")) {
       const code = this.mode.slice("error:".length);
-      return this.respond(request, { error: { code, message: `test wallet says ${code}` } });
+      return { error: { code, message: `test wallet says ${code}` } };
     }
     let preimage;
     try {
-      preimage = await this.settle(request.invoice);
+      preimage = await this.settle(invoice);
     } catch (error) {
-      return this.respond(request, { error: { code: "PAYMENT_FAILED", message: String(error.message ?? error) } });
+      return { error: { code: "PAYMENT_FAILED", message: String(error.message ?? error) } };
     }
     if (this.mode === "wrong-preimage") preimage = bytesToHex(randomBytes(32));
-    return this.respond(request, { result: { preimage, fees_paid: 0 } });
+    return { preimage };
   }
 
   async respond(request, { result = null, error = null }) {

@@ -1,9 +1,12 @@
+import { ApplyControl } from "@/features/applications";
 import { bountyReward, bountyTitle, type BountyEvent } from "@/shared/model";
 import { AuthorChip, RewardAmount } from "@/shared/components";
+import { useSession } from "@/shared/stores";
 import { BountyMenu } from "./bounty-menu";
 import { StatusBadge } from "./status-badge";
 
 export function BountyHeader({ bounty }: { bounty: BountyEvent }) {
+  const pubkey = useSession((s) => s.pubkey);
   return (
     <header className="flex flex-col gap-3">
       <div className="flex items-center justify-between gap-4">
@@ -16,7 +19,7 @@ export function BountyHeader({ bounty }: { bounty: BountyEvent }) {
       <div className="flex items-center justify-between gap-4">
         <AuthorChip pubkey={bounty.pubkey} />
         <div data-testid="bounty-actions" className="flex items-center gap-2">
-          {/* The apply control for signed-in hunters goes here, before the menu. */}
+          <ApplyControl bounty={bounty} pubkey={pubkey} />
           <BountyMenu bounty={bounty} />
         </div>
       </div>

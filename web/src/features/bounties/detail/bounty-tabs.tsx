@@ -1,10 +1,11 @@
 import type { ReactNode } from "react";
 import { Link } from "react-router";
 import { BookOpen, Users } from "lucide-react";
-import { ApplicationsList, useApplications } from "@/features/applications";
+import { ApplicationsList, useApplications, type AcceptSolutionAction } from "@/features/applications";
+import { AcceptSolution } from "@/features/reward-payment";
+import { DescriptionView } from "@/shared/components";
 import { cn, eventAge } from "@/shared/lib";
 import type { BountyEvent } from "@/shared/model";
-import { DescriptionView } from "./description-view";
 
 function TabLink({ to, selected, children }: { to: string; selected: boolean; children: ReactNode }) {
   return (
@@ -33,6 +34,11 @@ function TabHeading({ title, bounty }: { title: string; bounty: BountyEvent }) {
   );
 }
 
+// The poster pays and completes from the card of the chosen application.
+const acceptSolution: AcceptSolutionAction = (application, bounty) => (
+  <AcceptSolution application={application} bounty={bounty} />
+);
+
 type BountyTabsProps = { bounty: BountyEvent; selectedTab: string };
 
 export function BountyTabs({ bounty, selectedTab }: BountyTabsProps) {
@@ -59,7 +65,7 @@ export function BountyTabs({ bounty, selectedTab }: BountyTabsProps) {
       {selectedTab === "applications" && (
         <section>
           <TabHeading title="Participants" bounty={bounty} />
-          <ApplicationsList bounty={bounty} query={applications} />
+          <ApplicationsList bounty={bounty} query={applications} acceptSolution={acceptSolution} />
         </section>
       )}
     </div>

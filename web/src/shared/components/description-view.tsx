@@ -16,7 +16,8 @@ const components: Components = {
 
 // Plain CommonMark: no plugins, so no tables, task lists or strikethrough. Raw
 // HTML is neither skipped nor interpreted: react-markdown turns it into text.
-export function DescriptionView({ bounty }: { bounty: BountyEvent }) {
+// Only the content is read, so the create form previews its draft with it.
+export function DescriptionView({ bounty }: { bounty: Pick<BountyEvent, "content"> }) {
   return (
     <div
       data-testid="bounty-description"

@@ -1,0 +1,84 @@
+// The create form in the shipped web view: the real program (its automation
+// build) under Xvfb, driven through WebKitWebDriver, signs in through our
+// signer, posts a bounty through the form, and finds it on the home list;
+// the relay is a real one on 127.0.0.1 (the browser tests' relay).
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { pathToFileURL } from "node:url";
+import {
+  Session, generateKey, importWeb, programEnv, recordDefaultHandler, requiredEnv, signInWithRelay, startDriver,
+  startSigner, startXvfb, tempDir, SOCKET_PATH,
+} from "./harness.mjs";
+
+const program = requiredEnv("BANTREL_DESKTOP_AUTOMATION");
+const signerBinary = requiredEnv("BANTREL_SIGNER");
+const webDir = requiredEnv("BANTREL_WEB_DIR");
+
+const MARKDOWN_GUIDE = "https://commonmark.org/help/";
+const ENTER = "\uE007";
+
+let xvfb, driver, session, signer, relay, key, openedLog;
+const home = tempDir("home");
+const keyDir = tempDir("key");
+
+before(async () => {
+  const { startRelay } = await import(pathToFileURL(path.join(webDir, "tests/browser/harness/relay.mjs")).href);
+  relay = await startRelay();
+  xvfb = await startXvfb();
+  key = await generateKey(signerBinary, keyDir);
+  signer = await startSigner(signerBinary, key.keyFile);
+  openedLog = recordDefaultHandler(path.join(home, "data"), path.join(home, "config"));
+  driver = await startDriver(programEnv(xvfb.display, home));
+  session = await Session.open(driver, program);
+});
+
+after(async () => {
+  await session?.close().catch(() => {});
+  await driver?.stop();
+  await signer?.stop();
+  await xvfb?.stop();
+  await relay?.close();
+  for (const dir of [home, keyDir, path.dirname(SOCKET_PATH)]) fs.rmSync(dir, { recursive: true, force: true });
+});
+
+test("a bounty posted through the form is signed by our signer, reaches the relay once and shows on home", async () => {
+  const { nip19, verifyEvent } = await importWeb("nostr-tools");
+  const pubkey = nip19.decode(key.npub).data;
+
+  await signInWithRelay(session, relay.url);
+  await session.click('a[href="/create"]');
+  await session.waitFor(`return document.getElementById("title") !== null;`, "the form");
+
+  await session.type("#title", "Desktop bounty");
+  await session.type("#description", "Make it **fast**.");
+  await session.click("#tag");
+  await session.type('input[placeholder="search tags..."]', `lightning${ENTER}`);
+  await session.clear("#reward");
+  await session.type("#reward", "21000");
+  await session.click('a[aria-label="Markdown guide"]');
+  await session.click('button[type="submit"]');
+
+  const titles = await session.waitFor(`
+    const titles = [...document.querySelectorAll('[data-testid="bounty-title"]')].map((e) => e.textContent);
+    return location.pathname === "/" && titles.length > 0 && titles;`, "the home list");
+  assert.deepEqual(titles, ["Desktop bounty"]);
+
+  const stored = await relay.query({ kinds: [30050], authors: [pubkey] });
+  assert.equal(stored.length, 1);
+  const [bounty] = stored;
+  assert.ok(verifyEvent(bounty));
+  assert.match(bounty.tags[0][1], /^[0-9a-f]{32}$/);
+  assert.deepEqual(bounty.tags.slice(1), [["title", "Desktop bounty"], ["s", "open"], ["reward", "21000"], ["c", "BTC"], ["t", "lightning"]]);
+  assert.equal(bounty.content, "## Problem Description\n\n## Acceptance Criteria\n\n## Additional Information\n\nMake it **fast**.");
+
+  // The guide went to the system's browser; the window stayed on the application.
+  let opened = [];
+  for (let i = 0; i < 400 && opened.length === 0; i++) {
+    await new Promise((r) => setTimeout(r, 50));
+    opened = fs.readFileSync(openedLog, "utf8").split("\n").filter(Boolean);
+  }
+  assert.deepEqual(opened, [MARKDOWN_GUIDE]);
+  assert.match(await session.run(`return location.href;`), /^bantrel:\/\/app\//);
+});

@@ -1,0 +1,133 @@
+// The whole story in the real program (its automation build) under Xvfb,
+// driven through WebKitWebDriver: a poster posts a bounty through the form, a
+// hunter (a second key, driven here with nostr-tools) applies and hands in a
+// solution, the poster accepts it and confirms, our signer pays through the
+// NIP-47 wallet test service, the hunter is paid, and the bounty reads
+// complete. Everything speaks the real protocols: the relay is a real one on
+// 127.0.0.1, and the Lightning test service is reached over HTTPS through
+// its CONNECT proxy, which, with its throw-away certificate, only the
+// automation build is told about.
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { pathToFileURL } from "node:url";
+import {
+  Session, buttonNamed, connectWallet, generateKey, importWeb, programEnv, requiredEnv, signInWithRelay, startDriver,
+  startSigner, startXvfb, tempDir, SOCKET_PATH,
+} from "./harness.mjs";
+
+const program = requiredEnv("BANTREL_DESKTOP_AUTOMATION");
+const signerBinary = requiredEnv("BANTREL_SIGNER");
+const webDir = requiredEnv("BANTREL_WEB_DIR");
+const fromWeb = (file) => import(pathToFileURL(path.join(webDir, file)).href);
+
+let xvfb, driver, session, signer, relay, lightning, wallet, key;
+const home = tempDir("home");
+const keyDir = tempDir("key");
+
+before(async () => {
+  const [{ startRelay }, { startLightningPeer }, { WalletService }] = await Promise.all([
+    fromWeb("tests/browser/harness/relay.mjs"),
+    fromWeb("tests/peers/lightning/start.mjs"),
+    fromWeb("tests/peers/wallet/service.mjs"),
+  ]);
+  relay = await startRelay();
+  lightning = await startLightningPeer({ https: true });
+  lightning.service.addUser("hunter");
+  // Paying settles at the Lightning service, which then publishes the receipt.
+  wallet = await new WalletService({ relayUrl: relay.url, settle: (invoice) => lightning.service.settle(invoice).preimage }).start();
+
+  xvfb = await startXvfb();
+  key = await generateKey(signerBinary, keyDir);
+  connectWallet(signerBinary, key.keyFile, wallet.connectionUri());
+  signer = await startSigner(signerBinary, key.keyFile);
+  driver = await startDriver({
+    ...programEnv(xvfb.display, home),
+    BANTREL_AUTOMATION_PROXY: lightning.proxy.url,
+    BANTREL_AUTOMATION_TLS_CERT: lightning.certificates.certPath,
+    BANTREL_AUTOMATION_TLS_HOST: lightning.service.domain,
+  });
+  session = await Session.open(driver, program);
+});
+
+after(async () => {
+  await session?.close().catch(() => {});
+  await driver?.stop();
+  await signer?.stop();
+  await xvfb?.stop();
+  await wallet?.close();
+  await lightning?.close();
+  await relay?.close();
+  for (const dir of [home, keyDir, path.dirname(SOCKET_PATH)]) fs.rmSync(dir, { recursive: true, force: true });
+});
+
+const textShown = (text) => `return [...document.querySelectorAll("span, p, div")].some((e) => e.textContent.trim() === ${JSON.stringify(text)});`;
+
+async function postBounty() {
+  await signInWithRelay(session, relay.url);
+  await session.click('a[href="/create"]');
+  await session.waitFor(`return document.getElementById("title") !== null;`, "the form");
+  await session.type("#title", "Pay the hunter");
+  await session.type("#description", "Find the bug.");
+  await session.click("#tag");
+  await session.type('input[placeholder="search tags..."]', "lightning\uE007");
+  await session.clear("#reward");
+  await session.type("#reward", "21");
+  await session.click('button[type="submit"]');
+  await session.waitFor(`return location.pathname === "/" && document.querySelector('[data-testid="bounty-title"]') !== null;`, "the home list");
+}
+
+test("a poster pays a hunter's solution through our signer and the wallet, and the bounty reads complete", async () => {
+  const { nip19, verifyEvent } = await importWeb("nostr-tools");
+  const { makeUser, profileEvent } = await fromWeb("tests/browser/harness/keys.mjs");
+  const { applicationEvent } = await fromWeb("tests/browser/board/fixtures.mjs");
+  const poster = nip19.decode(key.npub).data;
+
+  await postBounty();
+  const [bounty] = await relay.query({ kinds: [30050], authors: [poster] });
+  assert.ok(bounty, "the bounty is on the relay");
+
+  // The hunter shows interest, then hands in a solution (a later version).
+  const hunter = makeUser();
+  const applied = applicationEvent(hunter, bounty, { status: "applied", relay: relay.url, created_at: bounty.created_at + 1 });
+  const submitted = applicationEvent(hunter, bounty, {
+    status: "submitted", content: "Fixed in my branch.", relay: relay.url, created_at: bounty.created_at + 2,
+  });
+  await relay.publish(profileEvent(hunter, { name: "Hunter", lud16: `hunter@${lightning.service.domain}` }), applied, submitted);
+
+  await session.click('[data-testid="bounty-title"]');
+  await session.waitFor(`return location.pathname.startsWith("/b/");`, "the bounty page");
+  await session.click('a[href$="?tab=applications"]');
+  await session.waitFor(buttonNamed("Accept Solution"), "'Accept Solution' on the hunter's card");
+  await session.clickButton("Accept Solution");
+  await session.waitFor(buttonNamed("Pay"), "the confirmation");
+  const confirmation = await session.run(`return document.querySelector('[data-testid="pay-confirmation"]').textContent;`);
+  assert.match(confirmation, /21\s*sats.*Hunter.*hunter@ln\.test/);
+  await session.clickButton("Pay");
+
+  await session.waitFor(textShown("Solution Provided"), "'Solution Provided' on the card");
+  await session.waitFor(textShown("Paid"), "'Paid' on the card");
+
+  // Paid once, for exactly the reward, through the wallet.
+  const invoices = lightning.service.invoices();
+  assert.equal(invoices.length, 1);
+  assert.deepEqual([invoices[0].amountMsat, invoices[0].settled], [21000, true]);
+  assert.deepEqual(wallet.requests.map((request) => request.invoice), [invoices[0].invoice]);
+  const [receipt] = await relay.query({ kinds: [9735], "#e": [submitted.id] });
+  assert.equal(receipt?.pubkey, lightning.service.nostrPubkey);
+
+  const [completed] = await relay.query({ kinds: [30050], authors: [poster] });
+  assert.ok(verifyEvent(completed));
+  assert.deepEqual(completed.tags.slice(1), [
+    ["title", "Pay the hunter"], ["s", "complete"], ["reward", "21"], ["c", "BTC"],
+    ["p", hunter.pubkey], ["e", submitted.id, relay.url], ["t", "lightning"],
+  ]);
+  assert.equal(completed.content, bounty.content);
+
+  // The Lightning service was reached through the proxy, the relay directly;
+  // the proxy let nothing else out (the default relays and avatars it refused).
+  const tunnelled = lightning.proxy.log.filter((entry) => entry.allowed).map((entry) => entry.target);
+  assert.ok(tunnelled.length > 0 && tunnelled.every((target) => target === "ln.test:443"), tunnelled.join(", "));
+  assert.ok(!lightning.proxy.log.some((entry) => entry.target.startsWith("127.0.0.1")));
+});

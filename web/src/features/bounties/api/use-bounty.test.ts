@@ -1,0 +1,56 @@
+import { act, renderHook } from "@testing-library/react";
+import { beforeEach, describe, expect, it } from "vitest";
+import type { NostrEvent } from "nostr-tools";
+import { cacheKeys, resetEventCache, useEventCache } from "@/shared/cache";
+import { FakePool, fakeEvent } from "@/testing/fake-pool";
+import { useBounty } from "./use-bounty";
+
+const CURRENT = cacheKeys.currentBounty();
+const author = "a".repeat(64);
+const pointer = { pubkey: author, identifier: "wanted" };
+const bountyOf = (pubkey: string, d: string, kind = 30050) => fakeEvent({ kind, pubkey, tags: [["d", d]] });
+
+const wanted = bountyOf(author, "wanted");
+const sameDOtherAuthor = bountyOf("b".repeat(64), "wanted");
+const otherD = bountyOf(author, "other");
+const applicationWithSameD = bountyOf(author, "wanted", 30051);
+
+let pool: FakePool;
+
+beforeEach(() => {
+  pool = new FakePool();
+  resetEventCache(pool);
+});
+
+describe("useBounty", () => {
+  it.each([
+    ["nothing", [] as NostrEvent[]],
+    ["another author's bounty with the same d", [sameDOtherAuthor]],
+    ["the author's bounty with another d", [otherD]],
+    ["an event of another kind at that author and d", [applicationWithSameD]],
+  ])("asks for the bounty when the key holds %s, and shows only it", async (_name, held) => {
+    useEventCache.getState().setEvents(CURRENT, held);
+    const { result } = renderHook(() => useBounty(pointer));
+    expect(result.current).toBeUndefined();
+    expect(pool.queries.map((q) => q.filter)).toEqual([
+      { kinds: [30050], authors: [author], "#d": ["wanted"], limit: 1 },
+    ]);
+    await act(() => pool.queries[0].answer([wanted]));
+    expect(result.current).toBe(wanted);
+  });
+
+  it("shows the cached bounty without a query, wherever it stands in the key", () => {
+    useEventCache.getState().setEvents(CURRENT, [otherD, wanted]);
+    const { result } = renderHook(() => useBounty(pointer));
+    expect(pool.queries).toHaveLength(0);
+    expect(result.current).toBe(wanted);
+  });
+
+  it("empties the key when the page is left, and drops the answer that comes after", async () => {
+    const { unmount } = renderHook(() => useBounty(pointer));
+    unmount();
+    expect(useEventCache.getState().eventMap[CURRENT]).toEqual([]);
+    await act(() => pool.queries[0].answer([wanted]));
+    expect(useEventCache.getState().eventMap[CURRENT]).toEqual([]);
+  });
+});

@@ -1,0 +1,1 @@
+export { CreateBountyPage } from "./create-bounty-page";

@@ -1,0 +1,77 @@
+// Republishing a paid bounty as complete, naming the accepted application.
+// It runs outside any screen: a completion started on the bounty page still
+// ends, with its toasts, after the page was left.
+import { cacheKeys, publishEvent, PublishError, putFirst, removeFromLists } from "@/shared/cache";
+import { showPublishFailure } from "@/shared/components";
+import { getTagValue, getTagValues, replacementCreatedAt, signNostrEvent, type UnsignedNostrEvent } from "@/shared/events";
+import { BOUNTY_KIND, type ApplicationEvent, type BountyEvent, type BountyStatus } from "@/shared/model";
+import { useRelaySettings, useSession } from "@/shared/stores";
+import { toast } from "@/shared/ui/sonner";
+import { beginCompletion, endCompletion } from "./zap-activity";
+
+const COMPLETE: BountyStatus = "complete";
+
+/**
+ * The bounty as complete: its d, title, reward and c unchanged, the
+ * applicant in "p", the application in "e" (with the first subscribe relay
+ * when there is one), then every topic; the content unchanged. Undefined
+ * when the bounty lacks d, title, reward or c. Its created_at is later than
+ * the bounty's, so no relay keeps the open version instead.
+ */
+export function completedBounty(
+  bounty: BountyEvent,
+  application: ApplicationEvent,
+  subRelays: readonly string[],
+  nowMs: number = Date.now(),
+): UnsignedNostrEvent | undefined {
+  const [d, title, reward, c] = ["d", "title", "reward", "c"].map((name) => getTagValue(name, bounty));
+  if (d === undefined || title === undefined || reward === undefined || c === undefined) return undefined;
+  const e = subRelays.length > 0 ? ["e", application.id, subRelays[0]] : ["e", application.id];
+  return {
+    kind: BOUNTY_KIND,
+    tags: [
+      ["d", d],
+      ["title", title],
+      ["s", COMPLETE],
+      ["reward", reward],
+      ["c", c],
+      ["p", application.pubkey],
+      e,
+      ...getTagValues("t", bounty).map((topic) => ["t", topic]),
+    ],
+    content: bounty.content,
+    created_at: replacementCreatedAt(bounty, nowMs),
+  };
+}
+
+async function signAndPublish(bounty: BountyEvent, application: ApplicationEvent): Promise<void> {
+  const { subRelays, pubRelays } = useRelaySettings.getState();
+  const record = completedBounty(bounty, application, subRelays);
+  if (!record) return;
+  const signed = await signNostrEvent(record);
+  // Signed with another key it would be a new bounty of someone else, not this one completed.
+  if (!signed || signed.pubkey !== bounty.pubkey) {
+    toast.error("Update Failed", { description: "Event not published." });
+    return;
+  }
+  try {
+    await publishEvent(pubRelays, signed);
+  } catch (error) {
+    if (!(error instanceof PublishError)) throw error;
+    showPublishFailure(error);
+    return;
+  }
+  const current = cacheKeys.currentBounty();
+  removeFromLists([current], bounty.id);
+  putFirst(current, signed);
+}
+
+/** Completes the bounty with the application, once at a time per application. */
+export async function completeBounty(bounty: BountyEvent, application: ApplicationEvent): Promise<void> {
+  if (!useSession.getState().pubkey || !beginCompletion(application.id)) return;
+  try {
+    await signAndPublish(bounty, application);
+  } finally {
+    endCompletion(application.id);
+  }
+}

@@ -1,0 +1,2 @@
+export { AcceptSolution } from "./accept-solution-control";
+export { AcceptSolutionButton } from "./accept-solution-button";

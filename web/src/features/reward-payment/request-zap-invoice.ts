@@ -1,0 +1,46 @@
+// Asking the recipient's Lightning service for the invoice of one zap: the
+// zap request signed through the signer, the callback found, the invoice
+// fetched and checked. Nothing is paid here.
+import type { NostrEvent } from "nostr-tools";
+import { signNostrEvent } from "@/shared/events";
+import { checkZapInvoice } from "./invoice-check";
+import { fetchZapCallback, fetchZapInvoice } from "./lnurl-fetch";
+import { ZapFailure } from "./zap-failure";
+import { buildZapRequest, isZapAmount, millisatoshis, zapRequestText } from "./zap-request";
+
+export interface ZapInvoiceRequest {
+  relays: readonly string[];
+  recipientMetadata: NostrEvent;
+  eventId: string;
+  /** Whole satoshis. */
+  amount: number;
+  content: string;
+}
+
+/** An invoice that passed the checks, with what its receipt must show. */
+export interface ZapInvoice {
+  invoice: string;
+  paymentHash: string;
+  amountMsat: string;
+  zapRequest: NostrEvent;
+  /** The key that signs the recipient service's zap receipts. */
+  nostrPubkey: string;
+}
+
+export async function requestZapInvoice({
+  relays,
+  recipientMetadata,
+  eventId,
+  amount,
+  content,
+}: ZapInvoiceRequest): Promise<ZapInvoice> {
+  if (!isZapAmount(amount)) throw new ZapFailure(undefined, { cause: `no zap amount: ${amount}` });
+  const unsigned = buildZapRequest({ recipientPubkey: recipientMetadata.pubkey, eventId, amount, relays, content });
+  const zapRequest = await signNostrEvent(unsigned);
+  if (!zapRequest) throw new ZapFailure(undefined, { cause: "the zap request was not signed" });
+  const { callback, nostrPubkey } = await fetchZapCallback(recipientMetadata);
+  const invoice = await fetchZapInvoice(callback, zapRequest);
+  const amountMsat = millisatoshis(amount);
+  const paymentHash = checkZapInvoice(invoice, { amountMsat, zapRequestText: zapRequestText(zapRequest) });
+  return { invoice, paymentHash, amountMsat, zapRequest, nostrPubkey };
+}

@@ -1,0 +1,87 @@
+// A poster, a hunter with a Lightning address at the Lightning test service,
+// a bounty with the hunter's solution on the relay, and the poster's page on
+// its applications, paying through the wallet test service.
+import { makeUser, nowSeconds, profileEvent, signAs, waitUntil } from "../harness/index.mjs";
+import { applicationEvent, bountyEvent, naddrOf } from "../board/fixtures.mjs";
+import { LightningService } from "../../peers/lightning/service.mjs";
+import { routeLightning } from "../../peers/lightning/browser-route.mjs";
+import { WalletService } from "../../peers/wallet/service.mjs";
+
+let bounties = 0;
+
+// Every toast the page shows, in order, even after it has gone.
+function recordToasts() {
+  window.__toasts = [];
+  const seen = new WeakSet();
+  new MutationObserver(() => {
+    for (const toast of document.querySelectorAll("[data-sonner-toast]")) {
+      const title = toast.querySelector("[data-title]")?.textContent;
+      if (seen.has(toast) || !title) continue;
+      seen.add(toast);
+      window.__toasts.push({ title, description: toast.querySelector("[data-description]")?.textContent ?? "" });
+    }
+  }).observe(document, { childList: true, subtree: true });
+}
+
+/**
+ * Options: `mode` of the hunter at the Lightning service, `walletMode`,
+ * `profile(addresses)` (the hunter's profile content; a text is stored as
+ * is), `bountyTags` (the bounty's tags instead of the usual ones).
+ */
+export async function payingWorld(harness, { mode, walletMode = "success", profile, bountyTags } = {}) {
+  const poster = makeUser();
+  const hunter = makeUser();
+  const service = new LightningService();
+  const addresses = service.addUser("hunter", { mode });
+  const wallet = new WalletService({ relayUrl: harness.relay.url, settle: (invoice) => service.settle(invoice).preimage, mode: walletMode });
+  const now = nowSeconds();
+  const d = `pay-${++bounties}`;
+  const bounty = bountyTags
+    ? signAs(poster, { kind: 30050, tags: [["d", d], ...bountyTags], content: "Pay me", created_at: now - 600 })
+    : bountyEvent(poster, { d, title: "Pay me", reward: "21", content: "Pay me", created_at: now - 600 });
+  const application = applicationEvent(hunter, bounty, { status: "submitted", content: "Done", created_at: now - 300, relay: harness.relay.url });
+  const content = profile ? profile(addresses) : { name: "Hunter", lud16: addresses.lud16 };
+  const hunterProfile = typeof content === "string" ? signAs(hunter, { kind: 0, content }) : profileEvent(hunter, content);
+  await harness.relay.publish(profileEvent(poster, { name: "Poster" }), hunterProfile, bounty, application);
+
+  const session = await harness.session({ user: poster, signedIn: true });
+  await routeLightning(session.context, service);
+  session.bridge.payThrough(wallet);
+  await session.context.addInitScript(recordToasts);
+
+  const world = {
+    poster, hunter, service, wallet, bounty, application, session, addresses, d,
+    page: undefined,
+    async open() {
+      world.page = await session.open(`/b/${naddrOf(bounty)}?tab=applications`);
+      await world.page.getByText("Done", { exact: true }).waitFor();
+      return world.page;
+    },
+    button: (name) => world.page.getByRole("button", { name, exact: true }),
+    payDialog: () => world.page.getByRole("dialog", { name: "Pay the reward" }),
+    riskDialog: () => world.page.getByRole("dialog", { name: "Pay a second time?" }),
+    toasts: () => world.page.evaluate(() => window.__toasts),
+    /** Waits for a toast titled `title`; answers its description. */
+    async toast(title) {
+      const found = await waitUntil(async () => (await world.toasts()).find((toast) => toast.title === title), { what: `the toast "${title}"` });
+      return found.description;
+    },
+    /** Presses "Accept Solution" and confirms with "Pay". */
+    async acceptAndPay() {
+      await world.button("Accept Solution").click();
+      await world.payDialog().getByRole("button", { name: "Pay", exact: true }).click();
+      await world.payDialog().waitFor({ state: "hidden" });
+    },
+    /** The bounty versions the relay holds for this bounty's address. */
+    stored: () => harness.relay.query({ kinds: [30050], authors: [poster.pubkey], "#d": [d] }),
+    statusOnRelay: async () => (await world.stored())[0]?.tags.find((tag) => tag[0] === "s")?.[1],
+    /** The zap requests the service was sent, parsed. */
+    zapRequests: () => service.requests("callback").map((entry) => JSON.parse(entry.query.nostr)),
+    payments: () => session.bridge.calls.filter((call) => call.cmd === "pay_invoice"),
+    settled: () => service.invoices().filter((invoice) => invoice.settled),
+    /** Kind-30050 events the page published. */
+    publishedBounties: () => session.traffic.published().filter((event) => event.kind === 30050),
+  };
+  await world.open();
+  return world;
+}
