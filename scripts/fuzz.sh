@@ -46,7 +46,7 @@ for name in "${names[@]}"; do
   echo "== $name: ${seconds}s"
   status=0
   "${program[$name]}" "${args[@]}" "$work" "${corpus[$name]}" >"$log" 2>&1 || status=$?
-  executions=$(awk -F: '/stat::number_of_executed_units/ { gsub(/ /, "", $2); print $2 }' "$log" | tail -n1)
+  executions=$(awk '/stat::number_of_executed_units/ { print $NF }' "$log" | tail -n1)
   done_line=$(grep -E '^#[0-9]+' "$log" | tail -n1 || true)
   edges=$(grep -o 'cov: [0-9]*' <<<"$done_line" | awk '{ print $2 }')
   features=$(grep -o 'ft: [0-9]*' <<<"$done_line" | awk '{ print $2 }')
