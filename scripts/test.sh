@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: native unit and integration tests
-# (CTest, including the desktop program under Xvfb), the web client's lint
-# (ESLint) and unit tests (Vitest), and its browser tests (playwright-core +
-# Debian chromium against a real relay on 127.0.0.1).
+# (CTest, including the desktop program under Xvfb and the replay of every
+# fuzz corpus), the same native tests once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the web client's lint (ESLint) and unit tests
+# (Vitest), and its browser tests (playwright-core + Debian chromium against a
+# real relay on 127.0.0.1).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -18,6 +20,9 @@ echo "== web unit tests"
 
 echo "== native tests"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+
+echo "== native tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+bash scripts/sanitize.sh
 
 echo "== web browser tests"
 (cd web && npm run --silent test:browser)

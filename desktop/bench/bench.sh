@@ -70,15 +70,11 @@ done
 kill "$app"; wait "$app" 2>/dev/null || true
 echo "memory once idle: RSS $((rss / 1024)) MiB summed over $count processes (PSS $((pss / 1024)) MiB)"
 
-# -- sign_event round trip, against our signer on /tmp/nip-70.sock
-if python3 -c 'import socket,sys
-s = socket.socket(socket.AF_UNIX)
-s.connect("/tmp/nip-70.sock")' 2>/dev/null; then
-  echo "note: a signer already listens on /tmp/nip-70.sock; measuring against it"
-else
-  "$signer" --generate --key-file "$work/key" >/dev/null
-  "$signer" --key-file "$work/key" >/dev/null 2>&1 &
-  pids+=($!)
-  while [ ! -S /tmp/nip-70.sock ]; do sleep 0.05; done
-fi
-node "$here/roundtrip.mjs" "$automation" "${BENCH_SIGN_BATCHES:-20}"
+# -- sign_event round trip, against our own signer on a socket of this run's
+# (the automation build takes it from BANTREL_SIGNER_SOCKET), so that a signer
+# the user runs is neither needed nor measured
+"$signer" --generate --key-file "$work/key" >/dev/null
+"$signer" --key-file "$work/key" --socket "$work/signer.sock" >/dev/null 2>&1 &
+pids+=($!)
+while [ ! -S "$work/signer.sock" ]; do sleep 0.05; done
+BANTREL_SIGNER_SOCKET="$work/signer.sock" node "$here/roundtrip.mjs" "$automation" "${BENCH_SIGN_BATCHES:-20}"

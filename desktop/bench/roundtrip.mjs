@@ -1,6 +1,6 @@
 // Median sign_event round trip from the page to the signer and back, through
-// the program's automation build. Expects a signer on /tmp/nip-70.sock and
-// DISPLAY set; prints one line.
+// the program's automation build. Expects a signer on BANTREL_SIGNER_SOCKET
+// and DISPLAY set; prints one line.
 import { generateSecretKey, getPublicKey, getEventHash } from "./nostr.mjs";
 import { Session, INVOKE, startDriver } from "../tests/e2e/harness.mjs";
 

@@ -1,122 +1,17 @@
 #include <nip70/json_rpc.hpp>
 
+#include <bantrel/json/read.hpp>
+
 #include <cstddef>
 #include <limits>
+#include <unordered_map>
 #include <utility>
 
 namespace bantrel::nip70 {
 
 namespace {
 
-// Containers nested deeper than this are refused, so that no later walk over
-// a hostile answer can exhaust the stack.
-constexpr std::size_t max_nesting = 128;
-
 bool is_json_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// One member of the response object, kept even when its name repeats.
-struct RawMember {
-    std::string name;
-    Json value;
-    bool value_has_repeated_member = false;  // the value is an object naming a member twice
-};
-
-// Collects the members of the top-level object one by one instead of merging
-// repeated names, and builds each member's value as an ordered JSON value.
-class ResponseObjectReader {
-public:
-    using number_integer_t = Json::number_integer_t;
-    using number_unsigned_t = Json::number_unsigned_t;
-    using number_float_t = Json::number_float_t;
-    using string_t = Json::string_t;
-    using binary_t = Json::binary_t;
-
-    std::vector<RawMember> members;
-    std::string error;
-
-    bool null() { return add(Json(nullptr)); }
-    bool boolean(bool v) { return add(Json(v)); }
-    bool number_integer(number_integer_t v) { return add(Json(v)); }
-    bool number_unsigned(number_unsigned_t v) { return add(Json(v)); }
-    bool number_float(number_float_t v, const string_t&) { return add(Json(v)); }
-    bool string(string_t& v) { return add(Json(std::move(v))); }
-    bool binary(binary_t&) { return refuse("binary values are not JSON"); }
-
-    bool start_object(std::size_t) {
-        if (depth_ == 0) {
-            depth_ = 1;
-            return true;
-        }
-        return open(Json::object());
-    }
-
-    bool key(string_t& name) {
-        if (depth_ == 1) {
-            members.push_back({std::move(name), Json(), false});
-            return true;
-        }
-        if (depth_ == 2 && open_.back()->contains(name)) members.back().value_has_repeated_member = true;
-        key_ = std::move(name);
-        return true;
-    }
-
-    bool end_object() { return close(); }
-    bool start_array(std::size_t) {
-        if (depth_ == 0) return refuse("expected a JSON object");
-        return open(Json::array());
-    }
-    bool end_array() { return close(); }
-
-    bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& e) {
-        return refuse(e.what());
-    }
-
-private:
-    std::size_t depth_ = 0;  // containers open, the top-level object included
-    std::vector<Json*> open_;  // containers open below the top-level object
-    std::string key_;
-
-    bool refuse(std::string message) {
-        if (error.empty()) error = std::move(message);
-        return false;
-    }
-
-    // Places a value in the innermost open container and returns where it lives.
-    Json* place(Json value) {
-        if (open_.empty()) {
-            members.back().value = std::move(value);
-            return &members.back().value;
-        }
-        Json& parent = *open_.back();
-        if (parent.is_array()) {
-            parent.push_back(std::move(value));
-            return &parent.back();
-        }
-        // A repeated name keeps its first position and takes the later value.
-        Json& slot = parent[key_];
-        slot = std::move(value);
-        return &slot;
-    }
-
-    bool add(Json value) {
-        if (depth_ == 0) return refuse("expected a JSON object");
-        place(std::move(value));
-        return true;
-    }
-
-    bool open(Json container) {
-        if (depth_ >= max_nesting) return refuse("recursion limit exceeded");
-        open_.push_back(place(std::move(container)));
-        ++depth_;
-        return true;
-    }
-
-    bool close() {
-        --depth_;
-        if (!open_.empty()) open_.pop_back();
-        return true;
-    }
-};
 
 Result<JsonRpcVersion, std::string> read_version(const Json& value) {
     if (value.is_string() && value.get_ref<const std::string&>() == json_rpc_version) return JsonRpcVersion{};
@@ -215,46 +110,48 @@ Result<JsonRpcResponse, std::string> read_response(std::string_view bytes) {
     if (start == bytes.size()) return fail(std::string("EOF while parsing a value"));
     if (bytes[start] != '{') return fail(std::string("expected a JSON object"));
 
-    ResponseObjectReader reader;
-    if (!Json::sax_parse(bytes.begin(), bytes.end(), &reader)) {
-        if (reader.error.empty()) reader.error = "invalid JSON";
-        return fail(std::move(reader.error));
-    }
-
-    std::optional<JsonRpcVersion> version;
-    std::optional<JsonRpcId> id;
-    std::vector<const RawMember*> set_aside;
-    for (const RawMember& member : reader.members) {
-        if (member.name == "jsonrpc") {
-            if (version) return fail(duplicate_field("jsonrpc"));
-            auto read = read_version(member.value);
-            if (!read) return fail(std::move(read.error()));
-            version = *read;
-        } else if (member.name == "id") {
-            if (id) return fail(duplicate_field("id"));
-            auto read = read_id(member.value);
-            if (!read) return fail(std::move(read.error()));
-            id = std::move(*read);
-        } else {
-            set_aside.push_back(&member);
+    // The parsed object keeps one of a repeated name; how often each
+    // top-level name came, and whether "error" repeated one of its own, decide
+    // what a repeat means.
+    std::unordered_map<std::string, std::size_t> times_named;
+    std::string current;
+    bool error_repeats_a_member = false;
+    auto note = [&](std::size_t depth, const std::string& name, bool repeated) {
+        if (depth == 1) {
+            ++times_named[name];
+            current = name;
+        } else if (depth == 2 && repeated && current == "error") {
+            error_repeats_a_member = true;
         }
-    }
-    if (!version) return fail(std::string("missing field `jsonrpc`"));
-    if (!id) return fail(std::string("missing field `id`"));
-
-    auto only = [&](std::string_view name) -> const RawMember* {
-        const RawMember* found = nullptr;
-        for (const RawMember* member : set_aside) {
-            if (member->name != name) continue;
-            if (found) return nullptr;  // given twice: the form does not match
-            found = member;
-        }
-        return found;
     };
-    if (const RawMember* result = only("result"))
-        return JsonRpcResponse{*version, std::move(*id), {JsonRpcResponseData::Success{result->value}}};
-    if (const RawMember* error = only("error")) {
-        if (auto read = read_error(error->value, error->value_has_repeated_member))
+    auto parsed = json::read(bytes, {}, note);
+    if (!parsed) return fail(std::move(parsed.error()));
+    const Json& object = *parsed;
+    auto member = [&](const char* name) -> const Json* {
+        const auto found = object.find(name);
+        return found == object.end() ? nullptr : &*found;
+    };
+    auto repeated = [&](const char* name) {
+        const auto count = times_named.find(name);
+        return count != times_named.end() && count->second > 1;
+    };
+
+    if (repeated("jsonrpc")) return fail(duplicate_field("jsonrpc"));
+    if (repeated("id")) return fail(duplicate_field("id"));
+    const Json* version_value = member("jsonrpc");
+    if (!version_value) return fail(std::string("missing field `jsonrpc`"));
+    auto version = read_version(*version_value);
+    if (!version) return fail(std::move(version.error()));
+    const Json* id_value = member("id");
+    if (!id_value) return fail(std::string("missing field `id`"));
+    auto id = read_id(*id_value);
+    if (!id) return fail(std::move(id.error()));
+
+    // A form whose member is given twice does not match.
+    if (const Json* result = member("result"); result && !repeated("result"))
+        return JsonRpcResponse{*version, std::move(*id), {JsonRpcResponseData::Success{*result}}};
+    if (const Json* error = member("error"); error && !repeated("error")) {
+        if (auto read = read_error(*error, error_repeats_a_member))
             return JsonRpcResponse{*version, std::move(*id), {JsonRpcResponseData::Error{std::move(*read)}}};
     }
     return fail(std::string(no_response_variant_message));

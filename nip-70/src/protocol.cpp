@@ -1,6 +1,6 @@
 #include <nip70/protocol.hpp>
 
-#include <set>
+#include <bantrel/json/read.hpp>
 
 namespace bantrel::nip70 {
 
@@ -26,39 +26,30 @@ std::ostream& operator<<(std::ostream& out, Nip70ServerError error) { return out
 
 Json PayInvoiceRequest::to_json_value() const {
     Json object = Json::object();
-    object["invoice"] = invoice.text;
+    object[std::string(invoice_member)] = invoice.text;
     return object;
 }
 
 Result<PayInvoiceRequest, std::string> PayInvoiceRequest::from_json_value(const Json& value) {
-    if (!value.is_object()) return fail(std::string("invalid type: expected an object with field `invoice`"));
-    auto text = value.find("invoice");
-    if (text == value.end()) return fail(std::string("missing field `invoice`"));
-    if (!text->is_string()) return fail(std::string("invalid type for `invoice`: expected a string"));
+    const std::string name = "`" + std::string(invoice_member) + "`";
+    if (!value.is_object()) return fail("invalid type: expected an object with field " + name);
+    auto text = value.find(invoice_member);
+    if (text == value.end()) return fail("missing field " + name);
+    if (!text->is_string()) return fail("invalid type for " + name + ": expected a string");
     auto invoice = bolt11::parse_invoice(text->get_ref<const std::string&>());
     if (!invoice) return fail(std::move(invoice.error()));
     return PayInvoiceRequest{std::move(*invoice)};
 }
 
 Result<PayInvoiceRequest, std::string> PayInvoiceRequest::deserialize_from_string(std::string_view text) {
-    // The parsed value would keep only the last of a repeated "invoice"; note
+    // The parsed value would keep only the last of a repeated member; note
     // the repeat while parsing instead.
-    std::set<std::string> top_level_names;
     bool repeated = false;
-    auto note_names = [&](int depth, Json::parse_event_t event, Json& parsed) {
-        if (event == Json::parse_event_t::key && depth == 1 &&
-            !top_level_names.insert(parsed.get<std::string>()).second)
-            repeated = true;
-        return true;
-    };
-    Json value;
-    try {
-        value = Json::parse(text, note_names);
-    } catch (const Json::exception& e) {
-        return fail(std::string(e.what()));
-    }
-    if (repeated && value.is_object()) return fail(std::string("duplicate field in payment request"));
-    return from_json_value(value);
+    auto note = [&](std::size_t depth, const std::string&, bool again) { repeated |= depth == 1 && again; };
+    auto value = json::read(text, {}, note);
+    if (!value) return fail(std::move(value.error()));
+    if (repeated && value->is_object()) return fail(std::string("duplicate field in payment request"));
+    return from_json_value(*value);
 }
 
 // ---- PayInvoiceResponse ----
@@ -76,7 +67,11 @@ Result<PayInvoiceResponse, std::string> PayInvoiceResponse::from_json_value(cons
         return PayInvoiceResponse{ErrorMalformedInvoice{}};
     if (!value.is_object() || value.size() != 1)
         return fail(std::string("payment answer must be an object with one member or \"ErrorMalformedInvoice\""));
-    const auto& [name, held] = *value.items().begin();
+    // Named through the object's own iterator: a structured binding of
+    // *items().begin() would refer into a temporary that is gone by the next line.
+    const auto member = value.begin();
+    const std::string& name = member.key();
+    const Json& held = member.value();
     if (name == success_name && held.is_string()) return PayInvoiceResponse{Success{held.get<std::string>()}};
     if (name == payment_failed_name && held.is_string())
         return PayInvoiceResponse{ErrorPaymentFailed{held.get<std::string>()}};

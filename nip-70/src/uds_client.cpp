@@ -105,13 +105,17 @@ asio::awaitable<Result<std::string, UdsClientError>> UnixDomainSocketJsonRpcClie
     socket.shutdown(StreamProtocol::socket::shutdown_send, ec);
     if (ec) co_return fail(UdsClientError::UdsSocketError);
 
+    // The buffer grows to one byte past the bound: filling that byte is
+    // enough to know the answer is too large.
     std::string answer;
     std::size_t filled = 0;
     for (;;) {
-        if (filled == answer.size()) answer.resize(std::max(first_read_size, answer.size() * 2));
+        if (filled == answer.size())
+            answer.resize(std::min(std::max(first_read_size, answer.size() * 2), max_answer_bytes + 1));
         std::size_t got = co_await socket.async_read_some(asio::buffer(answer.data() + filled, answer.size() - filled),
                                                           asio::redirect_error(asio::use_awaitable, ec));
         filled += got;
+        if (filled > max_answer_bytes) co_return fail(UdsClientError::MalformedResponse);
         if (ec == asio::error::eof) break;
         if (ec) co_return fail(UdsClientError::UdsSocketError);
     }

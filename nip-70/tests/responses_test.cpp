@@ -129,6 +129,26 @@ std::vector<ConversionCase> conversion_cases() {
 INSTANTIATE_TEST_SUITE_P(Answers, Conversion, ::testing::ValuesIn(conversion_cases()),
                          [](const auto& info) { return info.param.name; });
 
+// Every successful payment answer is read here; reading the single member
+// once pointed into a temporary (caught by AddressSanitizer).
+TEST(PayInvoiceResponse, ReadsEachFormAndWritesItBack) {
+    const std::pair<const char*, PayInvoiceResponse> forms[] = {
+        {R"({"Success":"x"})", {PayInvoiceResponse::Success{"x"}}},
+        {R"({"ErrorPaymentFailed":"no route"})", {PayInvoiceResponse::ErrorPaymentFailed{"no route"}}},
+        {R"("ErrorMalformedInvoice")", {PayInvoiceResponse::ErrorMalformedInvoice{}}},
+        {R"({"ErrorMalformedInvoice":null})", {PayInvoiceResponse::ErrorMalformedInvoice{}}},
+    };
+    for (const auto& [text, expected] : forms) {
+        auto read = PayInvoiceResponse::from_json_value(Json::parse(text));
+        ASSERT_TRUE(read) << text << ": " << read.error();
+        EXPECT_EQ(*read, expected) << text;
+        EXPECT_EQ(PayInvoiceResponse::from_json_value(read->to_json_value()).value(), expected) << text;
+    }
+    auto unknown = PayInvoiceResponse::from_json_value(Json::parse(R"({"Paid":"x"})"));
+    ASSERT_FALSE(unknown);
+    EXPECT_EQ(unknown.error(), "unexpected payment answer member `Paid`");
+}
+
 TEST(Diagnostics, NameTheVariants) {
     using E = Nip70ClientError;
     const std::pair<Nip70ClientError, std::string> table[] = {

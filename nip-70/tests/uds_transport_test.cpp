@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <set>
 #include <vector>
@@ -139,6 +140,45 @@ TEST_F(UdsTransport, LargeAnswerIsReadWhole) {
     auto result = run(transport.send_request(request()));
     ASSERT_TRUE(result.has_value()) << result.error();
     EXPECT_EQ(std::get<JsonRpcResponseData::Success>(result->data.value).result, Json(big));
+}
+
+// A signer that streams far more than any answer: the client stops reading
+// at the bound and hangs up, so the peer cannot write much beyond it.
+TEST_F(UdsTransport, AnswerBeyondTheBoundIsRefusedWithoutReadingTheRest) {
+    constexpr std::size_t streamed = 64 << 20;
+    std::atomic<std::size_t> accepted = 0;
+    std::optional<Result<JsonRpcResponse, UdsClientError>> result;
+    {
+        Listener listener(socket_path, [&](int listen_fd) {
+            int fd = test::accept_connection(listen_fd, 10000);
+            if (fd < 0) return;
+            test::read_to_end(fd);
+            std::string chunk = R"({"jsonrpc":"2.0","result":")";
+            chunk.resize(64 << 10, 'a');
+            while (accepted < streamed) {
+                const ssize_t n = ::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+                if (n <= 0) break;
+                accepted += static_cast<std::size_t>(n);
+                chunk.assign(chunk.size(), 'a');
+            }
+            ::close(fd);
+        });
+        result = run(transport.send_request(request()));
+    }  // the peer has ended: the client hung up on it
+    ASSERT_FALSE(result->has_value());
+    EXPECT_EQ(result->error(), UdsClientError::MalformedResponse);
+    // What the socket buffers hold besides the bound, no more.
+    EXPECT_GT(accepted.load(), max_answer_bytes);
+    EXPECT_LT(accepted.load(), max_answer_bytes + (4 << 20));
+}
+
+TEST_F(UdsTransport, AnswerAtTheBoundIsRead) {
+    const std::string head = R"({"jsonrpc":"2.0","result":")", tail = R"(","id":null})";
+    const std::string text(max_answer_bytes - head.size() - tail.size(), 't');
+    ScriptedPeer peer(socket_path, PeerReply::answer(head + text + tail));
+    auto result = run(transport.send_request(request()));
+    ASSERT_TRUE(result.has_value()) << result.error();
+    EXPECT_EQ(std::get<JsonRpcResponseData::Success>(result->data.value).result, Json(text));
 }
 
 TEST_F(UdsTransport, PeerClosingDuringLargeWriteIsSocketErrorWithoutSigpipe) {

@@ -1,6 +1,8 @@
 #include <bantrel/nostr/event.hpp>
 #include <bantrel/nostr/hex.hpp>
 
+#include <bantrel/json/read.hpp>
+
 #include <algorithm>
 #include <limits>
 #include <unordered_map>
@@ -101,14 +103,12 @@ struct ParsedObject {
 
 Result<ParsedObject, std::string> parse_object(std::string_view text) {
     ParsedObject parsed;
-    auto record_names = [&parsed](int depth, ordered_json::parse_event_t event, ordered_json& value) {
-        if (depth == 1 && event == ordered_json::parse_event_t::key) {
-            parsed.names.push_back(value.get<std::string>());
-        }
-        return true;
+    auto record_names = [&parsed](std::size_t depth, const std::string& name, bool) {
+        if (depth == 1) parsed.names.push_back(name);
     };
-    parsed.json = ordered_json::parse(text.begin(), text.end(), record_names, false);
-    if (parsed.json.is_discarded()) return fail(std::string("event is not valid JSON"));
+    auto read = json::read(text, {}, record_names);
+    if (!read) return fail("event is not valid JSON: " + read.error());
+    parsed.json = std::move(*read);
     if (!parsed.json.is_object()) return fail(std::string("event is not a JSON object"));
     if (const auto* repeated = first_repeated(parsed.names)) {
         return fail(member_error(*repeated, "is given more than once"));

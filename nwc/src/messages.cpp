@@ -1,5 +1,6 @@
 #include <bantrel/nwc/messages.hpp>
 
+#include <bantrel/json/read.hpp>
 #include <bantrel/nostr/hex.hpp>
 #include <bantrel/nostr/nip04.hpp>
 #include <bantrel/nostr/nip44.hpp>
@@ -120,10 +121,11 @@ Result<PayInvoiceAnswer, std::string> read_pay_invoice_response(const nostr::Nos
     if (!has_tag(event, "e", request_id)) return fail(std::string("a response to another request"));
     auto plaintext = decrypt_from(connection, encryption, event.content);
     if (!plaintext) return fail("cannot decrypt the wallet's response: " + plaintext.error());
-    const Json body = Json::parse(*plaintext, nullptr, false);
-    if (body.is_discarded() || !body.is_object()) {
+    const auto read = json::read(*plaintext);
+    if (!read || !read->is_object()) {
         return fail(std::string("the wallet's response is not a JSON object"));
     }
+    const Json& body = *read;
     const Json* result_type = member(body, "result_type");
     if (result_type == nullptr || *result_type != pay_invoice_method) {
         return fail(std::string("the wallet's response is not for pay_invoice"));

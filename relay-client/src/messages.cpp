@@ -1,5 +1,6 @@
 #include <bantrel/relay/messages.hpp>
 
+#include <bantrel/json/read.hpp>
 #include <bantrel/nostr/keys.hpp>
 
 namespace bantrel::relay {
@@ -31,8 +32,9 @@ std::string req_message(std::string_view subscription, const nlohmann::ordered_j
 std::string close_message(std::string_view subscription) { return dump(Json::array({"CLOSE", subscription})); }
 
 Result<RelayMessage, std::string> read_relay_message(std::string_view text) {
-    const Json message = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (message.is_discarded()) return fail(std::string("a relay message is not JSON"));
+    const auto read = json::read(text);
+    if (!read) return fail("a relay message is not JSON: " + read.error());
+    const Json& message = *read;
     if (!message.is_array() || message.empty() || !message[0].is_string()) {
         return fail(std::string("a relay message is not an array starting with its type"));
     }

@@ -65,7 +65,9 @@ Result<RelayUrl, std::string> parse_relay_url(std::string_view text) {
         return refuse("it holds a space, a control or a non-ASCII character");
     }
     RelayUrl url;
-    const std::string scheme = lower(text.substr(0, text.find("://")));
+    const auto scheme_end = text.find("://");
+    if (scheme_end == text.npos) return refuse("it must start with wss:// or ws://");
+    const std::string scheme = lower(text.substr(0, scheme_end));
     if (scheme == "wss") {
         url.tls = true;
     } else if (scheme == "ws") {

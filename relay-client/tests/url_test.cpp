@@ -43,6 +43,10 @@ TEST(RelayUrl, RefusesAddressesWithReasons) {
     } cases[] = {
         {"https://relay.example.com", "wss://"},
         {"relay.example.com", "wss://"},
+        // A bare scheme once read past its end.
+        {"ws", "wss://"},
+        {"wss", "wss://"},
+        {"ws:/x", "wss://"},
         {"ws://relay.example.com", "only to this machine"},
         {"ws://10.0.0.1:7447", "only to this machine"},
         {"ws://127.0.0.1.evil.example", "only to this machine"},

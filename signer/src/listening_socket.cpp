@@ -65,11 +65,12 @@ Result<Ok, std::string> clear_stale_socket(const std::string& path, const sockad
 
 }  // namespace
 
-ListeningSocket::ListeningSocket(std::string path, int fd, dev_t device, ino_t inode)
-    : path_(std::move(path)), fd_(fd), device_(device), inode_(inode) {}
+ListeningSocket::ListeningSocket(SocketLock lock, std::string path, int fd, dev_t device, ino_t inode)
+    : lock_(std::move(lock)), path_(std::move(path)), fd_(fd), device_(device), inode_(inode) {}
 
 ListeningSocket::ListeningSocket(ListeningSocket&& other) noexcept
-    : path_(std::move(other.path_)),
+    : lock_(std::move(other.lock_)),
+      path_(std::move(other.path_)),
       fd_(std::exchange(other.fd_, -1)),
       device_(other.device_),
       inode_(std::exchange(other.inode_, 0)) {
@@ -94,6 +95,9 @@ int ListeningSocket::release_fd() {
 Result<ListeningSocket, std::string> ListeningSocket::open(const std::string& path) {
     auto address = address_of(path);
     if (!address) return fail(address.error());
+    // Only the holder of the lock may judge the socket stale and replace it.
+    auto lock = SocketLock::acquire(path);
+    if (!lock) return fail(lock.error());
     if (auto cleared = clear_stale_socket(path, *address); !cleared) return fail(cleared.error());
 
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -118,7 +122,7 @@ Result<ListeningSocket, std::string> ListeningSocket::open(const std::string& pa
         ::close(fd);
         return fail("cannot inspect " + path + " after binding: " + os_error(error));
     }
-    ListeningSocket socket(path, fd, info.st_dev, info.st_ino);
+    ListeningSocket socket(std::move(*lock), path, fd, info.st_dev, info.st_ino);
     if (::listen(fd, SOMAXCONN) != 0) return fail("cannot listen on " + path + ": " + os_error(errno));
     return socket;
 }

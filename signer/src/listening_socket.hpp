@@ -2,6 +2,8 @@
 // predecessor if need be, created with mode 0600, removed again on exit.
 #pragma once
 
+#include "socket_lock.hpp"
+
 #include <bantrel/result.hpp>
 
 #include <string>
@@ -12,9 +14,10 @@ namespace bantrel::signer {
 
 class ListeningSocket {
 public:
-    // Binds and listens at `path`. A socket file left by a signer that is gone
-    // is replaced; a live listener, or a file that is not a socket, is left
-    // alone and reported.
+    // Binds and listens at `path`, holding the path's lock (SocketLock) for
+    // as long as this object lives. A socket file left by a signer that is
+    // gone is replaced; a locked path, a live listener, or a file that is not
+    // a socket is left alone and reported.
     static Result<ListeningSocket, std::string> open(const std::string& path);
 
     ListeningSocket(ListeningSocket&& other) noexcept;
@@ -28,8 +31,9 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    ListeningSocket(std::string path, int fd, dev_t device, ino_t inode);
+    ListeningSocket(SocketLock lock, std::string path, int fd, dev_t device, ino_t inode);
 
+    SocketLock lock_;  // released last, after the path is removed
     std::string path_;
     int fd_;
     dev_t device_;

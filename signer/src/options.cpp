@@ -154,7 +154,7 @@ Options:
   --key-file PATH         the secret key file (64 hex digits); default
                           $XDG_CONFIG_HOME/bantrel-signer/key or
                           ~/.config/bantrel-signer/key
-  --socket PATH           listen here instead of /tmp/nip-70.sock
+  --socket PATH           listen here instead of )" + std::string(nip70::default_socket_path) + R"(
   --relay URL[:read|:write]
                           a relay for getRelays (repeatable); read and write
                           unless a suffix narrows it

@@ -1,5 +1,7 @@
 #include "rpc.hpp"
 
+#include <bantrel/json/read.hpp>
+
 #include <exception>
 
 namespace bantrel::signer {
@@ -30,6 +32,8 @@ Json success_response(const Json& id, Json result) {
 bool is_valid_id(const Json& id) {
     return id.is_string() || id.is_number() || id.is_null();
 }
+
+Json parse_error_response() { return error_response(nullptr, Code::parse_error_code, "Parse error"); }
 
 std::string to_text(const Json& response) {
     // Replacing instead of throwing keeps a stray invalid byte from ending the
@@ -118,21 +122,15 @@ asio::awaitable<Json> MethodTable::answer_async(const Json& request) const {
 }
 
 std::string MethodTable::answer_text(std::string_view request_bytes) const {
-    Json request = Json::parse(request_bytes.begin(), request_bytes.end(), nullptr,
-                               /*allow_exceptions=*/false);
-    if (request.is_discarded()) {
-        return to_text(error_response(nullptr, Code::parse_error_code, "Parse error"));
-    }
-    return to_text(answer(request));
+    auto request = json::read(request_bytes);
+    if (!request) return to_text(parse_error_response());
+    return to_text(answer(*request));
 }
 
 asio::awaitable<std::string> MethodTable::answer_text_async(std::string_view request_bytes) const {
-    Json request = Json::parse(request_bytes.begin(), request_bytes.end(), nullptr,
-                               /*allow_exceptions=*/false);
-    if (request.is_discarded()) {
-        co_return to_text(error_response(nullptr, Code::parse_error_code, "Parse error"));
-    }
-    co_return to_text(co_await answer_async(request));
+    auto request = json::read(request_bytes);
+    if (!request) co_return to_text(parse_error_response());
+    co_return to_text(co_await answer_async(*request));
 }
 
 std::string too_large_answer_text(std::size_t limit) {

@@ -18,6 +18,7 @@ namespace {
 
 using nip70::Nip70ServerError;
 using nip70::PayInvoiceResponse;
+constexpr std::string_view invoice_member = nip70::PayInvoiceRequest::invoice_member;
 
 RpcError invalid_params(std::string detail) {
     return {nip70::JsonRpcErrorCode::invalid_params_code, "Invalid params: " + std::move(detail)};
@@ -57,11 +58,11 @@ MethodResult sign_event(const nostr::SecretKey& key, const std::string& own_pubk
 // shape, nothing for an invoice that does not read (ErrorMalformedInvoice).
 Result<std::optional<bolt11::Invoice>, RpcError> invoice_of(const Json* params) {
     if (params == nullptr || !params->is_object()) {
-        return fail(invalid_params("payInvoice takes {\"invoice\": text}"));
+        return fail(invalid_params("payInvoice takes {\"" + std::string(invoice_member) + "\": text}"));
     }
-    const auto invoice = params->find("invoice");
+    const auto invoice = params->find(invoice_member);
     if (invoice == params->end() || !invoice->is_string()) {
-        return fail(invalid_params("member \"invoice\" must be a string"));
+        return fail(invalid_params("member \"" + std::string(invoice_member) + "\" must be a string"));
     }
     auto parsed = bolt11::parse_invoice(invoice->get_ref<const std::string&>());
     if (!parsed) return std::optional<bolt11::Invoice>{};

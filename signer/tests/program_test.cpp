@@ -14,9 +14,11 @@
 #include <string>
 
 #include <cerrno>
+#include <csignal>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -215,10 +217,83 @@ TEST(Program, RefusesToStartBesideALiveSigner) {
     SignerProcess second(ws.args(), second_log);
     EXPECT_EQ(second.startup_line(), "");
     EXPECT_NE(second.wait(), 0);
-    EXPECT_NE(read_text_file(second_log).find("already listening"), std::string::npos)
+    EXPECT_NE(read_text_file(second_log).find("is taken by another signer"), std::string::npos)
         << read_text_file(second_log);
     // The first one keeps its socket and goes on serving.
     EXPECT_EQ(answer_of(round_trip(ws.socket, get_public_key))["result"], public_key_hex);
+}
+
+// Both find the stale socket dead; without the lock beside it, the later one
+// would remove the socket the earlier one had just made.
+TEST(Program, OfTwoStartedAtOnceOnAStaleSocketExactlyOneServes) {
+    for (int round = 0; round < 5; ++round) {
+        Workspace ws;
+        make_dead_socket(ws.socket);
+        const std::string logs[] = {ws.dir.file("a.txt"), ws.dir.file("b.txt")};
+        SignerProcess a(ws.args(), logs[0], SignerProcess::Start::no_wait);
+        SignerProcess b(ws.args(), logs[1], SignerProcess::Start::no_wait);
+        const bool listening[] = {a.await_startup(), b.await_startup()};
+        ASSERT_NE(listening[0], listening[1]) << read_text_file(logs[0]) << read_text_file(logs[1]);
+        SignerProcess& refused = listening[0] ? b : a;
+        EXPECT_NE(refused.wait(), 0);
+        EXPECT_NE(read_text_file(logs[listening[0] ? 1 : 0]).find("is taken by another signer"), std::string::npos)
+            << read_text_file(logs[listening[0] ? 1 : 0]);
+        EXPECT_EQ(answer_of(round_trip(ws.socket, get_public_key))["result"], public_key_hex);
+    }
+}
+
+TEST(Program, TheLockFileIsPrivateAndSurvivesTheSigner) {
+    Workspace ws;
+    {
+        SignerProcess signer(ws.args(), ws.log);
+        ASSERT_TRUE(signer.listening()) << read_text_file(ws.log);
+        struct stat info {};
+        ASSERT_EQ(::lstat((ws.socket + ".lock").c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(info.st_mode & 07777, 0600u);
+        EXPECT_EQ(signer.stop(SIGTERM), 0);
+    }
+    // A new signer takes the lock its predecessor left.
+    SignerProcess next(ws.args(), ws.log);
+    EXPECT_TRUE(next.listening()) << read_text_file(ws.log);
+}
+
+TEST(Program, ALockFileThatIsALinkIsNotFollowed) {
+    Workspace ws;
+    const std::string target = ws.dir.file("target");
+    std::ofstream(target) << "keep me";
+    ASSERT_EQ(::symlink(target.c_str(), (ws.socket + ".lock").c_str()), 0);
+    SignerProcess signer(ws.args(), ws.log);
+    EXPECT_FALSE(signer.listening());
+    EXPECT_NE(signer.wait(), 0);
+    EXPECT_NE(read_text_file(ws.log).find("lock file"), std::string::npos) << read_text_file(ws.log);
+    EXPECT_EQ(read_text_file(target), "keep me");
+}
+
+// A test process that dies mid-test takes its signer along: a survivor would
+// keep the test runner's output pipe open and the runner waiting forever.
+TEST(Program, DiesWithTheTestProcessThatStartedIt) {
+    Workspace ws;
+    int output[2];
+    ASSERT_EQ(::pipe(output), 0);
+    const pid_t test_process = ::fork();
+    if (test_process == 0) {
+        ::close(output[0]);
+        ::dup2(output[1], STDERR_FILENO);  // the signer inherits it, as it inherits ctest's
+        SignerProcess signer(ws.args());
+        if (!signer.listening()) ::_exit(3);
+        ::raise(SIGKILL);
+    }
+    ::close(output[1]);
+    pollfd end{output[0], POLLIN, 0};
+    char buffer[4096];
+    bool closed = false;
+    while (!closed && ::poll(&end, 1, 20000) == 1) closed = ::read(output[0], buffer, sizeof buffer) <= 0;
+    ::close(output[0]);
+    int status = 0;
+    ::waitpid(test_process, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the signer did not start";
+    EXPECT_TRUE(closed) << "the signer outlived the process that started it";
 }
 
 TEST(Program, GeneratePrintsTheNpubButNeverTheKey) {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,7 +22,7 @@ void write_key_file(const std::string& path, const std::string& secret_hex) {
     if (!whole) throw std::runtime_error("cannot write " + path);
 }
 
-SignerProcess::SignerProcess(const std::vector<std::string>& args, const std::string& stderr_path) {
+SignerProcess::SignerProcess(const std::vector<std::string>& args, const std::string& stderr_path, Start start) {
     int pipe_fds[2];
     if (::pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     int stderr_fd = -1;
@@ -34,27 +34,38 @@ SignerProcess::SignerProcess(const std::vector<std::string>& args, const std::st
             throw std::runtime_error("cannot open " + stderr_path);
         }
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
-    if (stderr_fd >= 0) posix_spawn_file_actions_adddup2(&actions, stderr_fd, STDERR_FILENO);
-
     std::vector<std::string> argv_text{BANTREL_SIGNER_PROGRAM};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& arg : argv_text) argv.push_back(arg.data());
     argv.push_back(nullptr);
 
-    const int spawned = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    // The child dies with the thread that started it, so an aborted test
+    // leaves no signer behind holding the test runner's output pipe. Between
+    // fork and exec only async-signal-safe calls.
+    const pid_t parent = ::getpid();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);  // the parent is already gone
+        ::dup2(pipe_fds[1], STDOUT_FILENO);
+        if (stderr_fd >= 0) ::dup2(stderr_fd, STDERR_FILENO);
+        ::execve(argv[0], argv.data(), environ);
+        ::_exit(127);  // as a shell reports a program it cannot run
+    }
     ::close(pipe_fds[1]);
     if (stderr_fd >= 0) ::close(stderr_fd);
     stdout_fd_ = pipe_fds[0];
-    if (spawned != 0) {
-        pid_ = -1;
-        status_ = 127;  // as a shell reports a program it cannot run
+    if (pid_ < 0) {
+        status_ = 127;
         return;
     }
+    if (start == Start::wait) await_startup();
+}
+
+bool SignerProcess::await_startup() {
+    if (startup_read_) return listening();
+    startup_read_ = true;
     char c;
     while (::read(stdout_fd_, &c, 1) == 1) {
         consumed_.push_back(c);
@@ -63,6 +74,7 @@ SignerProcess::SignerProcess(const std::vector<std::string>& args, const std::st
     if (consumed_.find("listening on") != std::string::npos) {
         startup_line_ = consumed_.substr(0, consumed_.find('\n'));
     }
+    return listening();
 }
 
 SignerProcess::~SignerProcess() {
@@ -71,6 +83,7 @@ SignerProcess::~SignerProcess() {
 }
 
 std::string SignerProcess::rest_of_output() {
+    await_startup();
     std::string text = consumed_;
     char buffer[4096];
     ssize_t n;

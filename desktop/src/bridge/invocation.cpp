@@ -1,17 +1,79 @@
 #include "bridge/invocation.hpp"
 
+#include <bantrel/json/read.hpp>
+#include <bantrel/json/sax.hpp>
+
 #include <algorithm>
 #include <optional>
 
 namespace bantrel::desktop {
 
 namespace {
-std::optional<uint32_t> read_id(const Json& message, const char* name) {
-    auto it = message.find(name);
-    if (it == message.end() || !it->is_number_unsigned()) return std::nullopt;
-    auto id = it->get<uint64_t>();
+
+std::optional<uint32_t> reply_id(const Json& value) {
+    if (!value.is_number_unsigned()) return std::nullopt;
+    const auto id = value.get<uint64_t>();
     if (id > UINT32_MAX) return std::nullopt;
     return static_cast<uint32_t>(id);
+}
+
+std::optional<uint32_t> read_id(const Json& message, const char* name) {
+    auto it = message.find(name);
+    if (it == message.end()) return std::nullopt;
+    return reply_id(*it);
+}
+
+// Finds the reply ids of a message that is refused unread, so that the
+// refusal still reaches the page. Builds nothing and stops once both are
+// found, which the page's entry point writes first.
+class ReplyIdScan : public json::SaxTypes {
+public:
+    std::optional<uint32_t> callback;
+    std::optional<uint32_t> error;
+
+    bool null() { return value(Json()); }
+    bool boolean(bool) { return value(Json()); }
+    bool number_integer(number_integer_t) { return value(Json()); }
+    bool number_unsigned(number_unsigned_t v) { return value(Json(v)); }
+    bool number_float(number_float_t, const string_t&) { return value(Json()); }
+    bool string(string_t&) { return value(Json()); }
+    bool binary(binary_t&) { return value(Json()); }
+    bool start_object(std::size_t) { return open(); }
+    bool start_array(std::size_t) { return open(); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool key(string_t& name) {
+        if (depth_ == 1) key_ = name == "callback" ? &callback : name == "error" ? &error : nullptr;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception&) { return false; }
+
+private:
+    std::size_t depth_ = 0;
+    std::optional<uint32_t>* key_ = nullptr;  // the id the next top-level value is
+
+    bool value(const Json& v) {
+        if (depth_ == 1 && key_ != nullptr) *key_ = reply_id(v);
+        key_ = nullptr;
+        return !(callback && error);
+    }
+    bool open() {
+        const bool go_on = depth_ == 0 || value(Json());
+        ++depth_;
+        return go_on;
+    }
+    bool close() {
+        --depth_;
+        return true;
+    }
+};
+
+RefusedInvocation refusal(std::string_view text, std::string reason) {
+    ReplyIdScan scan;
+    Json::sax_parse(text.begin(), text.end(), &scan);
+    std::optional<ReplyIds> reply;
+    if (scan.callback && scan.error) reply = ReplyIds{*scan.callback, *scan.error};
+    return {reply, "invocation refused: " + std::move(reason)};
 }
 
 // The UTF-16 surrogate that the escape "\uXXXX" at `at` names: 1 for a high
@@ -63,20 +125,29 @@ std::string replace_lone_surrogates(std::string_view text) {
 }
 }  // namespace
 
-std::optional<InvocationMessage> read_invocation_message(std::string_view text) {
-    Json message = Json::parse(replace_lone_surrogates(text), nullptr, /*allow_exceptions=*/false);
-    if (!message.is_object()) return std::nullopt;
+Result<InvocationMessage, RefusedInvocation> read_invocation_message(std::string_view text,
+                                                                      const InvocationLimits& limits) {
+    if (text.size() > limits.max_bytes)
+        return fail(refusal(text, "larger than " + std::to_string(limits.max_bytes) + " bytes"));
+    const std::string readable = replace_lone_surrogates(text);
+    auto read = json::read(readable, {.max_depth = limits.max_depth});
+    if (!read) return fail(refusal(readable, std::move(read.error())));
+    Json& message = *read;
+    if (!message.is_object()) return fail(RefusedInvocation{std::nullopt, "invocation refused: not an object"});
     auto callback = read_id(message, "callback");
     auto error = read_id(message, "error");
-    if (!callback || !error) return std::nullopt;
+    if (!callback || !error)
+        return fail(RefusedInvocation{std::nullopt, "invocation refused: no usable reply ids"});
 
-    InvocationMessage out{{}, false, *callback, *error, Json::object()};
+    InvocationMessage out{{}, false, {*callback, *error}, Json::object()};
     if (auto cmd = message.find("cmd"); cmd != message.end() && cmd->is_string()) {
         out.cmd = cmd->get<std::string>();
         out.cmd_is_text = true;
     }
-    for (auto&& [name, value] : message.items())
-        if (name != "cmd" && name != "callback" && name != "error") out.args[name] = std::move(value);
+    // What remains are the arguments, moved rather than copied member by
+    // member (each insertion into an ordered object scans it).
+    for (const char* name : {"cmd", "callback", "error"}) message.erase(name);
+    out.args = std::move(message);
     return out;
 }
 

@@ -1,10 +1,17 @@
 // One call of the page's invoke entry point, answered exactly once.
 #pragma once
 
+#include <bantrel/result.hpp>
+
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace bantrel::desktop {
 
@@ -49,17 +56,36 @@ struct Invocation {
     Replier reply;
 };
 
-// Reads the message the page's entry point posts ({cmd, callback, error,
-// ...args}). Nothing when it carries no usable reply ids, since then there is
-// no one to answer.
+// What one message of the page may be: far beyond any real invocation (an
+// event to sign is at most what the signer takes, 1 MiB, escaped once more),
+// so that a runaway page costs a rejection instead of seconds and memory.
+struct InvocationLimits {
+    std::size_t max_bytes = 4 * 1024 * 1024;
+    std::size_t max_depth = 32;  // containers open at once, the message itself included
+};
+
+struct ReplyIds {
+    uint32_t callback;
+    uint32_t error;
+};
+
+// The message the page's entry point posts ({cmd, callback, error, ...args}).
 struct InvocationMessage {
     std::string cmd;
     bool cmd_is_text;
-    uint32_t callback;
-    uint32_t error;
-    Json args;
+    ReplyIds reply;
+    Json args;  // an object: every member but cmd, callback and error
 };
-std::optional<InvocationMessage> read_invocation_message(std::string_view text);
+
+// A message that is not taken: the text to reject it with, and its reply ids
+// when they could be read (without them there is no one to answer).
+struct RefusedInvocation {
+    std::optional<ReplyIds> reply;
+    std::string text;
+};
+
+Result<InvocationMessage, RefusedInvocation> read_invocation_message(std::string_view text,
+                                                                      const InvocationLimits& limits = {});
 
 // The script that hands `value` to the page's reply function "_" + id, or
 // warns on the console when that function is gone (the page was reloaded).

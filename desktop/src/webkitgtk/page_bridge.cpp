@@ -54,12 +54,16 @@ void PageBridge::receive(JSCValue* value) {
 
     if (!jsc_value_is_string(value)) return;
     GCharPtr text(jsc_value_to_string(value));
-    std::optional<InvocationMessage> message = read_invocation_message(text.get());
+    auto message = read_invocation_message(text.get());
     if (!message) {
-        channel_->warn("bantrel: an invocation without reply ids was ignored");
+        const RefusedInvocation& refused = message.error();
+        if (refused.reply)
+            channel_->replier(refused.reply->callback, refused.reply->error).reject(refused.text);
+        else
+            channel_->warn("bantrel: an invocation without reply ids was ignored (" + refused.text + ")");
         return;
     }
-    Replier reply = channel_->replier(message->callback, message->error);
+    Replier reply = channel_->replier(message->reply.callback, message->reply.error);
     if (!message->cmd_is_text) {
         reply.reject("invalid invocation: `cmd` is not a text");
         return;

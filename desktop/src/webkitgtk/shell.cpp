@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "webkitgtk/asset_scheme.hpp"
+#include "webkitgtk/crash_recovery.hpp"
 #include "webkitgtk/glib_handles.hpp"
 #include "webkitgtk/navigation.hpp"
 
@@ -118,6 +119,9 @@ Result<Ok, std::string> run_shell(const ShellConfig& config, const AssetTable& a
     bridge.connect(view.get());
     NavigationPolicy navigation(origin, config.outside_link_pattern);
     navigation.apply_to(view.get());
+    const std::string start = start_address(config, options, origin);
+    CrashRecovery recovery(start);
+    recovery.watch(view.get());
 
     GtkWidget* window = create_window(config.window, view.get());
     if (!window) return fail(std::string("cannot create the window"));
@@ -125,7 +129,6 @@ Result<Ok, std::string> run_shell(const ShellConfig& config, const AssetTable& a
     SignalConnection closing(view.get(), "close", G_CALLBACK(close_window), window);
 
     if (options.before_load) options.before_load(context.get(), view.get());
-    const std::string start = start_address(config, options, origin);
     webkit_web_view_load_uri(view.get(), start.c_str());
     show_window(window, view.get(), config.window);
     gtk_main();

@@ -1,17 +1,20 @@
 // The program with WebDriver automation allowed, for the end-to-end tests
 // only: the same application, with WebKitWebDriver able to attach to its one
-// web view, and the signer socket taken from BANTREL_SIGNER_SOCKET when set so
-// that each test run has a signer of its own. To reach the Lightning test
-// service it may also be given that service's CONNECT proxy
-// (BANTREL_AUTOMATION_PROXY) and its throw-away server certificate
-// (BANTREL_AUTOMATION_TLS_CERT, trusted for BANTREL_AUTOMATION_TLS_HOST
-// alone). Never installed.
+// web view (or, with BANTREL_DESKTOP_PROBE set, driven over its standard
+// streams: see page_probe.hpp), and the signer socket taken from
+// BANTREL_SIGNER_SOCKET when set so that each test run has a signer of its
+// own. To reach the Lightning test service it may also be given that
+// service's CONNECT proxy (BANTREL_AUTOMATION_PROXY) and its throw-away server
+// certificate (BANTREL_AUTOMATION_TLS_CERT, trusted for
+// BANTREL_AUTOMATION_TLS_HOST alone). Never installed.
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "app/app.hpp"
+#include "page_probe.hpp"
 
 namespace {
 
@@ -68,12 +71,19 @@ void use_test_network(WebKitWebContext* context) {
 
 int main() {
     bantrel::desktop::AppVariant variant;
-    variant.shell.controlled_by_automation = true;
-    variant.shell.before_load = [](WebKitWebContext* context, WebKitWebView* view) {
-        webkit_web_context_set_automation_allowed(context, TRUE);
-        use_test_network(context);
-        g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), view);
-    };
+    std::unique_ptr<bantrel::desktop::test::PageProbe> probe;
+    if (environment("BANTREL_DESKTOP_PROBE")) {
+        variant.shell.before_load = [&probe](WebKitWebContext*, WebKitWebView* view) {
+            probe = std::make_unique<bantrel::desktop::test::PageProbe>(view);
+        };
+    } else {
+        variant.shell.controlled_by_automation = true;
+        variant.shell.before_load = [](WebKitWebContext* context, WebKitWebView* view) {
+            webkit_web_context_set_automation_allowed(context, TRUE);
+            use_test_network(context);
+            g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), view);
+        };
+    }
     if (const char* socket = environment("BANTREL_SIGNER_SOCKET")) variant.signer_socket_path = socket;
     return bantrel::desktop::run_app(variant);
 }

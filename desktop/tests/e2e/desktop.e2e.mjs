@@ -9,14 +9,14 @@ import crypto from "node:crypto";
 import fs from "node:fs";
 import path from "node:path";
 import {
-  Session, generateKey, importWeb, makeInvoice, requiredEnv, startDriver, startScriptedPeer,
-  startSigner, startXvfb, tempDir, viewableWindows, recordDefaultHandler, programEnv, INVOKE, SOCKET_PATH,
+  ProbedProgram, Session, generateKey, importWeb, makeInvoice, requiredEnv, startDriver, startScriptedPeer,
+  startSigner, startXvfb, tempDir, viewableWindows, recordDefaultHandler, webProcessesBelow, programEnv, INVOKE, SOCKET_PATH,
 } from "./harness.mjs";
 
-const program = requiredEnv("BANTREL_DESKTOP_AUTOMATION");
+const programBinary = requiredEnv("BANTREL_DESKTOP_AUTOMATION");
 const signerBinary = requiredEnv("BANTREL_SIGNER");
 
-let xvfb, driver, session, key, signer, peer, nostr, openedLog;
+let xvfb, driver, session, key, signer, peer, nostr, openedLog, env;
 const home = tempDir("home");
 const keyDir = tempDir("key");
 
@@ -46,8 +46,9 @@ before(async () => {
   key = await generateKey(signerBinary, keyDir);
   await useSigner();
   openedLog = recordDefaultHandler(path.join(home, "data"), path.join(home, "config"));
-  driver = await startDriver(programEnv(xvfb.display, home));
-  session = await Session.open(driver, program);
+  env = programEnv(xvfb.display, home);
+  driver = await startDriver(env);
+  session = await Session.open(driver, programBinary);
 });
 
 after(async () => {
@@ -200,10 +201,66 @@ test("outside links open in the system's handler only from a new-window link tha
   await session.refresh();
 });
 
+// Kills the web process under `program` and waits for the page that comes
+// after it; what that page's notice says (its first part: the text, not
+// its button), or null when it has none.
+async function crashThePage(program) {
+  const from = program.lines.length;
+  const victims = await webProcessesBelow(program.pid);
+  assert.ok(victims.length > 0, "the program runs a web process");
+  for (const pid of victims) process.kill(pid, "SIGKILL");
+  const { index } = await program.waitFor("web-process-terminated crashed", from);
+  await program.waitFor((line) => line.startsWith("load-finished "), index);
+  return program.run(`return document.getElementById("bantrel-shell-notice")?.firstChild.textContent ?? null;`);
+}
+
+async function applicationDrawn(program) {
+  return program.run(`for (let i = 0; i < 400 && !document.getElementById("root")?.childElementCount; i++)
+      await new Promise((r) => setTimeout(r, 25));
+    return document.getElementById("root")?.childElementCount > 0;`);
+}
+
+test("a crashed web process: the page reloads and says so, and a crash loop stops", async () => {
+  await useSigner();
+  const probeHome = tempDir("probe-home");
+  const program = await ProbedProgram.start(programBinary, {
+    ...env,
+    XDG_DATA_HOME: path.join(probeHome, "data"),
+    XDG_CACHE_HOME: path.join(probeHome, "cache"),
+    XDG_CONFIG_HOME: path.join(probeHome, "config"),
+  });
+  try {
+    assert.ok(await applicationDrawn(program));
+    const reloaded = "The page stopped unexpectedly and has been reloaded.";
+    assert.equal(await crashThePage(program), reloaded);
+    // The reloaded page is the application, bridge included; the notice goes on request.
+    assert.ok(await applicationDrawn(program));
+    assert.deepEqual(await program.run(`${INVOKE}; return invoke("login", {});`), { outcome: "resolved", value: key.npub });
+    assert.equal(await program.run(`document.querySelector("#bantrel-shell-notice button").click();
+      return document.getElementById("bantrel-shell-notice");`), null);
+
+    // The third crash within a minute is not reloaded: a built-in page says why.
+    assert.equal(await crashThePage(program), reloaded);
+    const stopped = await crashThePage(program);
+    assert.match(stopped, /stopped unexpectedly 3 times within a minute, so it was not reloaded again/);
+    assert.equal(await program.run(`return document.getElementById("root");`), null);
+
+    // Its button brings the application back, and a later crash reloads again.
+    const from = program.lines.length;
+    await program.run(`document.getElementById("bantrel-reload").click(); return true;`);
+    await program.waitFor("load-finished bantrel://app/", from);
+    assert.ok(await applicationDrawn(program));
+    assert.equal(await crashThePage(program), reloaded);
+  } finally {
+    await program.stop();
+    fs.rmSync(probeHome, { recursive: true, force: true });
+  }
+});
+
 test("local storage survives a restart", async () => {
   const value = crypto.randomUUID();
   await session.run(`localStorage.setItem("bantrel-e2e", args[0]); return true;`, value);
   await session.close();
-  session = await Session.open(driver, program);
+  session = await Session.open(driver, programBinary);
   assert.equal(await session.run(`return localStorage.getItem("bantrel-e2e");`), value);
 });

@@ -360,6 +360,77 @@ export async function viewableWindows(display, title) {
   return windows;
 }
 
+// ---------------------------------------------------------------- the probe
+
+// The automation build driven over its standard streams
+// (BANTREL_DESKTOP_PROBE, see page_probe.hpp), for the tests that end the
+// page's web process: WebDriver drops its session together with the page.
+export class ProbedProgram {
+  static async start(binary, env) {
+    const program = new ProbedProgram(binary, env);
+    await program.waitFor((line) => line.startsWith("load-finished "), 0, "the first page");
+    return program;
+  }
+
+  constructor(binary, env) {
+    this.lines = [];
+    this.child = new Child(binary, [], { env: { ...env, BANTREL_DESKTOP_PROBE: "1" }, stdio: ["pipe", "pipe", "pipe"] });
+    let rest = "";
+    this.child.process.stdout.on("data", (chunk) => {
+      rest += chunk;
+      const lines = rest.split("\n");
+      rest = lines.pop();
+      for (const line of lines) if (line.startsWith("probe: ")) this.lines.push(line.slice(7));
+    });
+  }
+
+  get pid() {
+    return this.child.process.pid;
+  }
+
+  // The first line from index `from` on that matches; its index and text.
+  async waitFor(match, from, what) {
+    const test = typeof match === "function" ? match : (line) => line === match;
+    await waitFor(() => {
+      if (this.child.process.exitCode !== null) throw new Error(`the program ended: ${this.child.output}`);
+      return this.lines.slice(from).some(test);
+    }, what ?? String(match));
+    const index = this.lines.findIndex((line, i) => i >= from && test(line));
+    return { index, line: this.lines[index] };
+  }
+
+  // Runs an async function body (one line) in the page; its value.
+  async run(body) {
+    const from = this.lines.length;
+    this.child.process.stdin.write(body.replace(/\n/g, " ") + "\n");
+    const { line } = await this.waitFor((l) => l.startsWith("result ") || l.startsWith("error "), from, "a result");
+    if (line.startsWith("error ")) throw new Error(line.slice(6));
+    return JSON.parse(line.slice(7));
+  }
+
+  stop() {
+    return this.child.stop();
+  }
+}
+
+// ---------------------------------------------------------------- processes
+
+// The WebKit web processes below `rootPid` (the program runs below the
+// WebDriver that started it).
+export async function webProcessesBelow(rootPid) {
+  const { stdout } = await promisify(execFile)("ps", ["-e", "-o", "pid=,ppid=,comm="]);
+  const rows = stdout.trim().split("\n").map((line) => {
+    const [pid, ppid, comm] = line.trim().split(/\s+/);
+    return { pid: Number(pid), ppid: Number(ppid), comm };
+  });
+  const below = new Set([rootPid]);
+  for (let grew = true; grew; ) {
+    grew = false;
+    for (const row of rows) if (below.has(row.ppid) && !below.has(row.pid)) (below.add(row.pid), (grew = true));
+  }
+  return rows.filter((row) => below.has(row.pid) && row.comm.startsWith("WebKitWebProces")).map((row) => row.pid);
+}
+
 // ---------------------------------------------------------------- BOLT11
 
 // A fresh, correctly signed BOLT11 invoice (mainnet, 1000 sat), so that the

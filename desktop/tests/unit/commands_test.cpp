@@ -214,6 +214,9 @@ TEST_F(Commands, SignerFailuresRejectWithTheFailuresName) {
         {PeerReply::answer(response(R"("result":5)")), "ProtocolError"},
         {PeerReply::answer("not json"), "UdsClientError(MalformedResponse)"},
         {PeerReply::close(), "UdsClientError(MalformedResponse)"},
+        // Well-formed, but past the bound of an answer: refused unread.
+        {PeerReply::answer(std::string(bantrel::nip70::max_answer_bytes, ' ') + response(R"("result":5)")),
+         "UdsClientError(MalformedResponse)"},
         {std::nullopt, "UdsClientError(ServerNotRunning)"},
     };
     for (const Command& command : commands) {

@@ -15,8 +15,8 @@ TEST(InvocationMessage, SplitsCommandReplyIdsAndArguments) {
     ASSERT_TRUE(message);
     EXPECT_TRUE(message->cmd_is_text);
     EXPECT_EQ(message->cmd, "sign_event");
-    EXPECT_EQ(message->callback, 4294967295u);
-    EXPECT_EQ(message->error, 0u);
+    EXPECT_EQ(message->reply.callback, 4294967295u);
+    EXPECT_EQ(message->reply.error, 0u);
     EXPECT_EQ(message->args.dump(), R"({"event":"{}","extra":[1]})");
 
     auto no_command = read_invocation_message(R"({"cmd":7,"callback":1,"error":2})");
@@ -38,13 +38,39 @@ TEST(InvocationMessage, LoneSurrogatesBecomeReplacementCharacters) {
     EXPECT_EQ(message->args["text"], "\\ud800");
 }
 
-// Arguments are handed on, not copied: a copy recurses once per nesting level.
-TEST(InvocationMessage, ReadsDeeplyNestedArguments) {
-    constexpr size_t depth = 200'000;
-    auto message = read_invocation_message(R"({"cmd":"sign_event","callback":1,"error":2,"event":)" +
-                                           std::string(depth, '[') + std::string(depth, ']') + "}");
-    ASSERT_TRUE(message);
-    EXPECT_TRUE(message->args["event"].is_array());
+// A runaway page gets a rejection it can read, not seconds of work: the reply
+// ids are found even in a message that is refused unread.
+TEST(InvocationMessage, RefusesOversizedAndDeeplyNestedMessagesWithTheirReplyIds) {
+    const InvocationLimits limits;
+    const std::string head = R"({"cmd":"sign_event","callback":7,"error":8,"event":)";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"Oversized", head + "\"" + std::string(limits.max_bytes, 'x') + "\"}",
+         "invocation refused: larger than 4194304 bytes"},
+        {"DeeplyNested", head + std::string(200'000, '[') + std::string(200'000, ']') + "}",
+         "invocation refused: nested deeper than 32 levels"},
+        {"IdsAfterTheArgument",
+         R"({"cmd":"sign_event","event":)" + std::string(40, '[') + std::string(40, ']') + R"(,"callback":7,"error":8})",
+         "invocation refused: nested deeper than 32 levels"},
+    };
+    for (const Case& c : cases) {
+        auto message = read_invocation_message(c.text, limits);
+        ASSERT_FALSE(message) << c.name;
+        EXPECT_EQ(message.error().text, c.refusal) << c.name;
+        ASSERT_TRUE(message.error().reply) << c.name;
+        EXPECT_EQ(message.error().reply->callback, 7u) << c.name;
+        EXPECT_EQ(message.error().reply->error, 8u) << c.name;
+    }
+    // At the bounds the message is still read.
+    auto nested = read_invocation_message(head + std::string(31, '[') + std::string(31, ']') + "}", limits);
+    ASSERT_TRUE(nested) << nested.error().text;
+    const std::string fitting = head + "\"" + std::string(limits.max_bytes - head.size() - 3, 'x') + "\"}";
+    ASSERT_EQ(fitting.size(), limits.max_bytes);
+    EXPECT_TRUE(read_invocation_message(fitting, limits));
 }
 
 TEST(InvocationMessage, WithoutUsableReplyIdsThereIsNothingToAnswer) {
@@ -55,10 +81,14 @@ TEST(InvocationMessage, WithoutUsableReplyIdsThereIsNothingToAnswer) {
              R"({"cmd":"login","callback":4294967296,"error":2})",
              R"({"cmd":"login","callback":1.5,"error":2})",
              R"({"cmd":"login","callback":"1","error":2})",
+             R"({"cmd":"login","callback":[1],"error":2})",
              R"(["login",1,2])",
              R"(not json)",
-         })
-        EXPECT_FALSE(read_invocation_message(text)) << text;
+         }) {
+        auto message = read_invocation_message(text);
+        ASSERT_FALSE(message) << text;
+        EXPECT_FALSE(message.error().reply) << text;
+    }
 }
 
 TEST(Replier, AnswersOnceAndRejectsWhenDroppedUnanswered) {

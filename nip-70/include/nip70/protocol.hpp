@@ -40,6 +40,8 @@ std::ostream& operator<<(std::ostream& out, Nip70ServerError error);
 
 // A request to pay a Lightning invoice. JSON form: {"invoice": "<BOLT11 text>"}.
 struct PayInvoiceRequest {
+    static constexpr std::string_view invoice_member = "invoice";
+
     bolt11::Invoice invoice;
 
     Json to_json_value() const;

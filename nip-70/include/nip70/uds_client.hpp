@@ -10,6 +10,7 @@
 #include <asio/awaitable.hpp>
 
 #include <concepts>
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -24,6 +25,11 @@ concept JsonRpcClientTransport = requires(const T& transport, JsonRpcRequest req
         transport.send_request(std::move(request))
     } -> std::same_as<asio::awaitable<Result<JsonRpcResponse, typename T::error_type>>>;
 };
+
+// The largest answer read. Real answers are a few kilobytes; one beyond this
+// is refused as MalformedResponse without reading the rest, so that a
+// runaway signer costs neither the memory nor the time of reading it.
+inline constexpr std::size_t max_answer_bytes = 4 * 1024 * 1024;
 
 enum class UdsClientError {
     ServerNotRunning,   // no connection to the socket could be made
@@ -48,8 +54,9 @@ public:
     asio::awaitable<Result<JsonRpcResponse, UdsClientError>> send_request(JsonRpcRequest request) const;
 
     // One exchange on a fresh connection: connect, write everything,
-    // half-close, read to the end of the stream. The socket is closed on every
-    // path, also when the waiting coroutine is abandoned.
+    // half-close, read to the end of the stream (MalformedResponse once more
+    // than max_answer_bytes came). The socket is closed on every path, also
+    // when the waiting coroutine is abandoned.
     asio::awaitable<Result<std::string, UdsClientError>> send_and_receive_bytes(std::string request) const;
 
 private:

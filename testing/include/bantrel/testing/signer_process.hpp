@@ -14,18 +14,26 @@ namespace bantrel::test {
 // program demands of a key file.
 void write_key_file(const std::string& path, const std::string& secret_hex);
 
+// The program is killed when the thread that started it ends (the test
+// process aborting included), so start it from a thread that outlives it.
 class SignerProcess {
 public:
-    // Starts the program with `args` and waits for its start-up line (or its
-    // end). Its standard error goes to `stderr_path`, or stays this process's
-    // when that is empty.
-    explicit SignerProcess(const std::vector<std::string>& args, const std::string& stderr_path = "");
+    enum class Start { wait, no_wait };
+
+    // Starts the program with `args` and, unless told not to, waits for its
+    // start-up line (or its end). Its standard error goes to `stderr_path`, or
+    // stays this process's when that is empty.
+    explicit SignerProcess(const std::vector<std::string>& args, const std::string& stderr_path = "",
+                           Start start = Start::wait);
     SignerProcess(const SignerProcess&) = delete;
     SignerProcess& operator=(const SignerProcess&) = delete;
     ~SignerProcess();  // kills the program when it still runs
 
+    // Waits for the start-up line (once): true when the program began
+    // listening, false when it ended instead.
+    bool await_startup();
     // The line the program printed when it began listening; empty when it
-    // ended instead.
+    // ended instead (or has not been waited for).
     const std::string& startup_line() const { return startup_line_; }
     bool listening() const { return !startup_line_.empty(); }
     // Everything the program printed on standard output (whatever was read while
@@ -41,6 +49,7 @@ private:
     int stdout_fd_ = -1;
     std::string consumed_;
     std::string startup_line_;
+    bool startup_read_ = false;
     std::optional<int> status_;
 };
 
