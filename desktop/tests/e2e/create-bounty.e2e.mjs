@@ -8,7 +8,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 import {
-  Session, generateKey, importWeb, programEnv, recordDefaultHandler, requiredEnv, signInWithRelay, startDriver,
+  Session, fillBountyForm, generateKey, importWeb, programEnv, recordDefaultHandler, requiredEnv, signInWithRelay, startDriver,
   startSigner, startXvfb, tempDir, SOCKET_PATH,
 } from "./harness.mjs";
 
@@ -17,7 +17,6 @@ const signerBinary = requiredEnv("BANTREL_SIGNER");
 const webDir = requiredEnv("BANTREL_WEB_DIR");
 
 const MARKDOWN_GUIDE = "https://commonmark.org/help/";
-const ENTER = "\uE007";
 
 let xvfb, driver, session, signer, relay, key, openedLog;
 const home = tempDir("home");
@@ -48,15 +47,7 @@ test("a bounty posted through the form is signed by our signer, reaches the rela
   const pubkey = nip19.decode(key.npub).data;
 
   await signInWithRelay(session, relay.url);
-  await session.click('a[href="/create"]');
-  await session.waitFor(`return document.getElementById("title") !== null;`, "the form");
-
-  await session.type("#title", "Desktop bounty");
-  await session.type("#description", "Make it **fast**.");
-  await session.click("#tag");
-  await session.type('input[placeholder="search tags..."]', `lightning${ENTER}`);
-  await session.clear("#reward");
-  await session.type("#reward", "21000");
+  await fillBountyForm(session, { title: "Desktop bounty", description: "Make it **fast**.", topic: "lightning", reward: "21000" });
   await session.click('a[aria-label="Markdown guide"]');
   await session.click('button[type="submit"]');
 

@@ -305,6 +305,20 @@ export async function signInWithRelay(session, relayUrl) {
   await session.waitFor(`return document.querySelector('a[href="/create"]') !== null;`, "the header's 'Bounty'");
 }
 
+// Opens the create form from the header and fills it with real key presses,
+// leaving it unsubmitted. `topic` is picked in the topic combobox.
+export async function fillBountyForm(session, { title, description, topic, reward }) {
+  await session.click('a[href="/create"]');
+  await session.waitFor(`return document.getElementById("title") !== null;`, "the form");
+  await session.type("#title", title);
+  await session.type("#description", description);
+  await session.click("#tag");
+  // U+E007 is Enter in WebDriver's key codes.
+  await session.type('input[placeholder="search tags..."]', `${topic}\uE007`);
+  await session.clear("#reward");
+  await session.type("#reward", reward);
+}
+
 // Page-side helper mirroring the bridge's invokeCommand: two fresh reply ids,
 // whichever answers first removes both.
 export const INVOKE = `

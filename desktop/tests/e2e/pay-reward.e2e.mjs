@@ -13,7 +13,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 import {
-  Session, buttonNamed, connectWallet, generateKey, importWeb, programEnv, requiredEnv, signInWithRelay, startDriver,
+  Session, buttonNamed, connectWallet, fillBountyForm, generateKey, importWeb, programEnv, requiredEnv, signInWithRelay, startDriver,
   startSigner, startXvfb, tempDir, SOCKET_PATH,
 } from "./harness.mjs";
 
@@ -66,14 +66,7 @@ const textShown = (text) => `return [...document.querySelectorAll("span, p, div"
 
 async function postBounty() {
   await signInWithRelay(session, relay.url);
-  await session.click('a[href="/create"]');
-  await session.waitFor(`return document.getElementById("title") !== null;`, "the form");
-  await session.type("#title", "Pay the hunter");
-  await session.type("#description", "Find the bug.");
-  await session.click("#tag");
-  await session.type('input[placeholder="search tags..."]', "lightning\uE007");
-  await session.clear("#reward");
-  await session.type("#reward", "21");
+  await fillBountyForm(session, { title: "Pay the hunter", description: "Find the bug.", topic: "lightning", reward: "21" });
   await session.click('button[type="submit"]');
   await session.waitFor(`return location.pathname === "/" && document.querySelector('[data-testid="bounty-title"]') !== null;`, "the home list");
 }
