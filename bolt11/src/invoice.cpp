@@ -236,6 +236,10 @@ Result<std::optional<PublicKey>, std::string> read_fields(Groups fields, Invoice
 
 bool Invoice::has_feature(std::uint32_t bit) const { return has_bit(feature_bits, bit); }
 
+bool Invoice::is_paid_by(std::span<const std::uint8_t> preimage) const {
+    return preimage.size() == payment_hash.size() && sha256(preimage) == payment_hash;
+}
+
 Result<Invoice, std::string> parse_invoice(std::string_view text) {
     auto decoded = bech32::decode(text, max_invoice_length);
     if (!decoded) return fail(std::string(bech32::to_string(decoded.error())));

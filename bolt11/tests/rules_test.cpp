@@ -285,4 +285,20 @@ TEST(Bolt11Rules, LongInvoicesAreReadUpToALimit) {
     EXPECT_FALSE(parse_invoice(""));
 }
 
+TEST(Bolt11Rules, OnlyThePreimageOfThePaymentHashProvesPayment) {
+    bantrel::bolt11::Invoice invoice;
+    // SHA-256 of 32 zero bytes.
+    const std::array<std::uint8_t, 32> hash = {
+        0x66, 0x68, 0x7a, 0xad, 0xf8, 0x62, 0xbd, 0x77, 0x6c, 0x8f, 0xc1, 0x8b, 0x8e, 0x9f, 0x8e, 0x20,
+        0x08, 0x97, 0x14, 0x85, 0x6e, 0xe2, 0x33, 0xb3, 0x90, 0x2a, 0x59, 0x1d, 0x0d, 0x5f, 0x29, 0x25};
+    invoice.payment_hash = hash;
+    std::array<std::uint8_t, 32> preimage{};
+    EXPECT_TRUE(invoice.is_paid_by(preimage));
+    preimage[31] = 1;
+    EXPECT_FALSE(invoice.is_paid_by(preimage));
+    // The hash of 31 zero bytes is another; a shorter secret never counts.
+    EXPECT_FALSE(invoice.is_paid_by(std::span(preimage).first(31)));
+    EXPECT_FALSE(invoice.is_paid_by(hash));
+}
+
 }  // namespace

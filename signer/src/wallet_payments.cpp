@@ -7,8 +7,6 @@
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 
-#include <openssl/evp.h>
-
 namespace bantrel::signer {
 namespace {
 
@@ -31,15 +29,6 @@ std::string printable(std::string_view text, std::size_t limit = 200) {
         out.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? ' ' : c);
     }
     return out;
-}
-
-bool preimage_matches(std::string_view preimage_hex, const bolt11::Hash256& payment_hash) {
-    auto preimage = nostr::from_hex(preimage_hex);
-    if (!preimage || preimage->size() != 32) return false;
-    bolt11::Hash256 digest{};
-    unsigned int length = 0;
-    return EVP_Digest(preimage->data(), preimage->size(), digest.data(), &length, EVP_sha256(), nullptr) == 1 &&
-           digest == payment_hash;
 }
 
 // Hands the payment to the wallet's thread and resumes on this loop with
@@ -114,7 +103,7 @@ asio::awaitable<PayInvoiceResponse> WalletPayments::pay(bolt11::Invoice invoice)
     const auto outcome = co_await pay_on_worker(*worker_, std::move(text));
 
     if (const auto* paid = std::get_if<nwc::Paid>(&outcome)) {
-        if (!preimage_matches(paid->preimage, invoice.payment_hash)) {
+        if (const auto preimage = nostr::from_hex(paid->preimage); !preimage || !invoice.is_paid_by(*preimage)) {
             log_("payment " + hash + ": the wallet's preimage does not match; outcome unknown");
             co_return record_outcome(
                 hash, amount_sat, PaymentOutcome::unknown,

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,9 @@ struct Invoice {
     std::uint8_t recovery_id = 0;
 
     bool has_feature(std::uint32_t bit) const;
+    // Whether `preimage` is the secret whose SHA-256 is the payment hash:
+    // the proof that this invoice was paid.
+    bool is_paid_by(std::span<const std::uint8_t> preimage) const;
 };
 
 // Reads and checks an invoice; the error is a short English message such as
