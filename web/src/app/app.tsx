@@ -3,6 +3,7 @@ import { RelaySheet } from "@/features/settings";
 import { ThemeProvider, useTheme } from "@/shared/theme";
 import { Toaster } from "@/shared/ui/sonner";
 import { AppRoutes } from "./routes";
+import { ScrollToTop } from "./scroll-to-top";
 
 // sonner knows only these three; any other stored value shows the light palette.
 function ThemedToaster() {
@@ -14,6 +15,7 @@ export function App() {
   return (
     <BrowserRouter>
       <ThemeProvider>
+        <ScrollToTop />
         <AppRoutes />
         <RelaySheet />
         <ThemedToaster />

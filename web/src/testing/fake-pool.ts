@@ -1,12 +1,18 @@
 // A relay pool for tests: queries wait until the test answers them, and
 // publications are settled per relay as the test decides.
 import type { Filter, NostrEvent } from "nostr-tools";
-import type { RelayPool } from "@/shared/cache";
+import type { QueryAnswer, RelayPool } from "@/shared/cache";
+import { RelayStatusBoard } from "@/shared/cache";
 
 export interface PendingQuery {
   relays: readonly string[];
   filter: Filter;
+  /** Hands each event to the query's watcher, then ends the query with them. */
   answer: (events: NostrEvent[]) => Promise<void>;
+  /** Hands events to the watcher as they would arrive, without ending the query. */
+  stream: (events: NostrEvent[]) => void;
+  /** Ends the query as one that no relay answered. */
+  unanswered: () => Promise<void>;
 }
 
 export type PublishAnswer = { accept: string } | { refuse: string };
@@ -14,16 +20,30 @@ export type PublishAnswer = { accept: string } | { refuse: string };
 export class FakePool implements RelayPool {
   readonly queries: PendingQuery[] = [];
   readonly published: { relays: readonly string[]; event: NostrEvent }[] = [];
+  readonly status = new RelayStatusBoard();
   // Answer per relay URL; a relay without one accepts with "".
   publishAnswers: Record<string, PublishAnswer> = {};
 
-  query(relays: readonly string[], filter: Filter): Promise<NostrEvent[]> {
+  query(relays: readonly string[], filter: Filter, onEvent?: (event: NostrEvent) => void): Promise<QueryAnswer> {
     return new Promise((resolve) => {
+      const streamed: NostrEvent[] = [];
+      const stream = (events: NostrEvent[]) => {
+        for (const event of events) {
+          streamed.push(event);
+          onEvent?.(event);
+        }
+      };
       this.queries.push({
         relays,
         filter,
+        stream,
         answer: async (events) => {
-          resolve(events);
+          stream(events);
+          resolve({ events: streamed, answered: true });
+          await settle();
+        },
+        unanswered: async () => {
+          resolve({ events: [], answered: false });
           await settle();
         },
       });

@@ -1,5 +1,5 @@
 import { Link } from "react-router";
-import { Plus } from "lucide-react";
+import { Plus, Settings } from "lucide-react";
 import { SignInButton } from "@/features/sign-in";
 import { useSession } from "@/shared/stores";
 import { Button } from "@/shared/ui/button";
@@ -26,7 +26,15 @@ export function Header() {
             <UserAvatar pubkey={pubkey} />
           </>
         ) : (
-          <SignInButton />
+          <>
+            {/* Signed out, the account menu is not there: settings and relays stay reachable. */}
+            <Button asChild variant="ghost" size="icon" aria-label="Settings" title="Settings">
+              <Link to="/settings">
+                <Settings />
+              </Link>
+            </Button>
+            <SignInButton />
+          </>
         )}
       </div>
     </header>

@@ -1,11 +1,11 @@
-import { profilePicture, useProfile } from "@/shared/profiles";
+import { AvatarImage } from "@/shared/components";
+import { profileDisplayName, profilePicture, useProfile } from "@/shared/profiles";
 import { UserMenu } from "./user-menu";
 
-// The signed-in user's picture; pressing it opens the account menu. The
-// avatar service stands in only when the profile has no picture field.
+// The signed-in user's picture; pressing it opens the account menu.
 export function UserAvatar({ pubkey }: { pubkey: string }) {
   const { content } = useProfile(pubkey);
-  const name = content.name || undefined;
+  const name = profileDisplayName(content);
   return (
     <UserMenu>
       <button
@@ -14,7 +14,7 @@ export function UserAvatar({ pubkey }: { pubkey: string }) {
         title={name}
         className="h-[34px] w-[34px] shrink-0 cursor-pointer overflow-hidden rounded-full border focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring"
       >
-        <img src={profilePicture(pubkey, content)} alt={name ?? ""} className="h-full w-full object-cover" />
+        <AvatarImage pubkey={pubkey} src={profilePicture(pubkey, content)} alt={name ?? ""} className="h-full w-full object-cover" />
       </button>
     </UserMenu>
   );

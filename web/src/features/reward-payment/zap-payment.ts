@@ -92,7 +92,7 @@ async function runZap(relays: readonly string[], options: ZapOptions): Promise<v
   const earlier = ledger.zaps[eventId];
   ledger.write(eventId, { state: "paying", paymentHash, amountMsat, at: Date.now() });
   const watch = watchZapReceipts({
-    query: () => useEventCache.getState().pool.query(relays, { kinds: [ZAP_RECEIPT_KIND], "#e": [eventId] }),
+    query: async () => (await useEventCache.getState().pool.query(relays, { kinds: [ZAP_RECEIPT_KIND], "#e": [eventId] })).events,
     isReceipt: receiptCheck(eventId, obtained),
     initialDelay,
     retryInterval,

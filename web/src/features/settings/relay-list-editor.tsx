@@ -4,6 +4,7 @@ import { Button } from "@/shared/ui/button";
 import { Input } from "@/shared/ui/input";
 import { Label } from "@/shared/ui/label";
 import { addRelay, removeRelay, type RelayListChange } from "./relay-list";
+import { RelayStatusLabel } from "./relay-status-label";
 
 export interface RelayListEditorProps {
   title: string;
@@ -43,7 +44,10 @@ export function RelayListEditor({ title, description, relays, onChange }: RelayL
       <ul className="flex flex-col gap-1">
         {relays.map((relay) => (
           <li key={relay} className="flex items-center justify-between gap-2 rounded-md border px-3 py-1.5 text-sm">
-            <span className="truncate font-mono">{relay}</span>
+            <div className="flex min-w-0 flex-col">
+              <span className="truncate font-mono">{relay}</span>
+              <RelayStatusLabel url={relay} />
+            </div>
             <Button
               type="button"
               variant="ghost"

@@ -1,7 +1,8 @@
-import type { NostrEvent } from "nostr-tools";
+import { nip19, type NostrEvent } from "nostr-tools";
 import { EllipsisVertical } from "lucide-react";
-import { BroadcastMenu } from "@/shared/components";
+import { BroadcastMenu, copyWithNotice } from "@/shared/components";
 import { Button } from "@/shared/ui/button";
+import { DropdownMenuItem } from "@/shared/ui/dropdown-menu";
 
 export function ProfileActionsMenu({ profile }: { profile: NostrEvent }) {
   const trigger = (
@@ -9,5 +10,11 @@ export function ProfileActionsMenu({ profile }: { profile: NostrEvent }) {
       <EllipsisVertical className="size-4" />
     </Button>
   );
-  return <BroadcastMenu event={profile} trigger={trigger} />;
+  return (
+    <BroadcastMenu event={profile} trigger={trigger}>
+      <DropdownMenuItem onSelect={() => void copyWithNotice(nip19.npubEncode(profile.pubkey), "npub")}>
+        Copy npub
+      </DropdownMenuItem>
+    </BroadcastMenu>
+  );
 }

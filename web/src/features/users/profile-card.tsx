@@ -1,7 +1,9 @@
 import { useEffect, useState, type ReactNode } from "react";
-import { Globe, Zap } from "lucide-react";
-import { GithubMark } from "@/shared/components";
-import { profilePicture, useProfile } from "@/shared/profiles";
+import { nip19 } from "nostr-tools";
+import { Copy, Globe, Zap } from "lucide-react";
+import { AvatarImage, copyWithNotice, GithubMark } from "@/shared/components";
+import { profileDisplayName, profilePicture, useProfile } from "@/shared/profiles";
+import { Button } from "@/shared/ui/button";
 import { Card, CardContent, CardFooter, CardHeader } from "@/shared/ui/card";
 import { displayNip05, splitNip05, verifyNip05 } from "./nip05";
 import { ProfileActionsMenu } from "./profile-actions-menu";
@@ -16,6 +18,28 @@ function FooterLine({ icon, text }: { icon: ReactNode; text: string }) {
       {icon}
       {text}
     </p>
+  );
+}
+
+// The user's full npub, so a user without a profile still has an address to share.
+function NpubLine({ pubkey }: { pubkey: string }) {
+  const npub = nip19.npubEncode(pubkey);
+  return (
+    <div className="flex min-w-0 items-center gap-1 text-sm text-muted-foreground">
+      <span data-testid="profile-npub" className="truncate font-mono">
+        {npub}
+      </span>
+      <Button
+        type="button"
+        variant="ghost"
+        size="icon"
+        className="size-7 shrink-0"
+        aria-label="Copy npub"
+        onClick={() => void copyWithNotice(npub, "npub")}
+      >
+        <Copy className="size-4" />
+      </Button>
+    </div>
   );
 }
 
@@ -38,7 +62,6 @@ export function ProfileCard({ pubkey }: { pubkey: string }) {
     };
   }, [content, pubkey, verifiedNip05]);
 
-  // Only an absent picture falls back to the avatar service here.
   const picture = profilePicture(pubkey, content);
   const website = field(content.website);
   const lud16 = field(content.lud16);
@@ -48,10 +71,10 @@ export function ProfileCard({ pubkey }: { pubkey: string }) {
   return (
     <Card data-testid="profile-card">
       <CardHeader className="flex-row items-start gap-4 space-y-0">
-        <img src={picture || undefined} alt="" className="size-24 shrink-0 rounded-lg border object-cover" />
+        <AvatarImage pubkey={pubkey} src={picture} className="size-24 shrink-0 rounded-lg border object-cover" />
         <div className="flex min-w-0 flex-1 flex-col gap-1">
           <h1 data-testid="profile-name" className="break-words text-[1.875rem] font-semibold leading-tight">
-            {field(content.name) ?? ""}
+            {profileDisplayName(content) ?? ""}
           </h1>
           <div className="flex items-center gap-2">
             {verifiedNip05 && (
@@ -61,6 +84,7 @@ export function ProfileCard({ pubkey }: { pubkey: string }) {
             )}
             {profile && <ProfileActionsMenu profile={profile} />}
           </div>
+          <NpubLine pubkey={pubkey} />
         </div>
       </CardHeader>
       <CardContent>

@@ -1,15 +1,19 @@
 // A pending lookup batch: references collected until no new one has come for
 // `delayMs`, then handed as one list to the most recent request's runner.
-export type BatchRunner = (references: string[]) => void;
+// A reference whose lookup is under way is not asked again: its answer is
+// coming, and asking twice would cost a second query for the same thing.
+export type BatchRunner = (references: string[]) => Promise<void> | void;
 
 export class PendingBatch {
   private readonly references = new Set<string>();
+  private readonly inFlight = new Set<string>();
   private runner?: BatchRunner;
   private timer?: ReturnType<typeof setTimeout>;
 
   constructor(private readonly delayMs: number) {}
 
   add(reference: string, runner: BatchRunner): void {
+    if (this.inFlight.has(reference)) return;
     this.references.add(reference);
     this.runner = runner;
     clearTimeout(this.timer);
@@ -22,12 +26,25 @@ export class PendingBatch {
     this.references.clear();
     this.runner = undefined;
     this.timer = undefined;
-    runner?.(references);
+    if (!runner) return;
+    for (const reference of references) this.inFlight.add(reference);
+    const done = () => {
+      for (const reference of references) this.inFlight.delete(reference);
+    };
+    let running: Promise<void> | void;
+    try {
+      running = runner(references);
+    } catch (error) {
+      done();
+      throw error;
+    }
+    void Promise.resolve(running).then(done, done);
   }
 
   cancel(): void {
     clearTimeout(this.timer);
     this.references.clear();
+    this.inFlight.clear();
     this.runner = undefined;
     this.timer = undefined;
   }

@@ -81,11 +81,29 @@ describe("useEventQuery first load", () => {
     expect(ids(result.current.events)).toEqual(ids([fresh]));
   });
 
-  it("an empty answer sets noEvents and leaves the key without entry", async () => {
+  it.each([
+    ["answered with nothing: an empty board", (query: { answer: (e: NostrEvent[]) => Promise<void> }) => query.answer([]), false],
+    ["answered by no relay: the board could not be asked", (query: { unanswered: () => Promise<void> }) => query.unanswered(), true],
+  ] as const)("a first query %s", async (_name, end, unreachable) => {
     const { result } = renderQuery();
-    await act(() => pool.queries[0].answer([]));
-    expect(result.current).toMatchObject({ noEvents: true, status: "idle", events: [] });
+    expect(result.current.unreachable).toBe(false);
+    await act(() => end(pool.queries[0]));
+    expect(result.current).toMatchObject({ noEvents: true, unreachable, status: "idle", events: [] });
     expect(cached(KEY)).toBeUndefined();
+  });
+
+  it("hands each event to its watcher as it arrives, before the query ends, and none after the binding let go", async () => {
+    const seen: NostrEvent[] = [];
+    const { unmount } = renderHook(() =>
+      useEventQuery({ filter: { kinds: [30050] }, eventKey: KEY, relays: RELAYS, onEvent: (e) => seen.push(e) }),
+    );
+    const [first, second] = [fakeEvent(), fakeEvent()];
+    act(() => pool.queries[0].stream([first]));
+    expect(seen).toEqual([first]);
+    expect(cached(KEY)).toBeUndefined();
+    unmount();
+    await act(() => pool.queries[0].answer([second]));
+    expect(seen).toEqual([first]);
   });
 
   it("an equal filter passed again starts no new load; a different one does", async () => {
@@ -273,15 +291,15 @@ describe("useRelatedEventsQuery", () => {
     expect(result.current).toEqual([]);
   });
 
-  it("a reference asked again before its answer is not counted twice", async () => {
+  it("a reference asked again while its query runs costs no second query and is counted once", async () => {
     const ref = address("twice");
     render(ref);
     act(() => vi.advanceTimersByTime(BATCH_DELAY_MS));
     render(ref);
     act(() => vi.advanceTimersByTime(BATCH_DELAY_MS));
+    expect(pool.queries).toHaveLength(1);
     const application = fakeEvent({ tags: [["a", ref]] });
     await act(() => pool.queries[0].answer([application]));
-    await act(() => pool.queries[1].answer([application]));
     await act(settle);
     expect(cached(`apps-${ref}`)).toEqual([application]);
   });

@@ -1,11 +1,15 @@
 export { useEventCache, resetEventCache, BATCH_DELAY_MS } from "./store";
-export type { RelayPool } from "./pool";
+export type { RelayPool, QueryAnswer } from "./pool";
+export { RelayStatusBoard, relayKey, type RelayConnection, type RelayStatusMap } from "./relay-status";
+export { useRelayStatus } from "./use-relay-status";
 export { cacheKeys, RELATED_PREFIX, type CacheKey, type RelatedPrefix } from "./cache-keys";
 export { useEventQuery } from "./use-event-query";
 export { usePagedList, type PagedList } from "./use-paged-list";
 export {
   useEventPublisher,
   publishEvent,
+  broadcastEvent,
+  type BroadcastReport,
   putFirst,
   removeFromLists,
   PublishError,

@@ -9,8 +9,14 @@ import { useWebSocketImplementation as setWebSocketImplementation } from "nostr-
 // @ts-expect-error the relay harness is plain JavaScript
 import { startRelay } from "../../../tests/browser/harness/relay.mjs";
 import { createRelayPool } from "./pool";
+import { relayKey } from "./relay-status";
 
-let relay: { url: string; close(): Promise<void> };
+let relay: {
+  url: string;
+  close(): Promise<void>;
+  publish(...events: unknown[]): Promise<void>;
+  hold(match: (filter: Record<string, unknown>) => boolean): { release(): void };
+};
 // Nothing listens on the discard port: the connection is refused at once.
 const DEAD = "ws://127.0.0.1:9";
 
@@ -31,11 +37,28 @@ it("publishes to the relay that accepts and reads the event back", async () => {
   expect(answers[0].status).toBe("rejected");
   expect(answers[1].status).toBe("fulfilled");
 
-  const found = await pool.query([DEAD, relay.url, `${relay.url}/`], { kinds: [1], authors: [event.pubkey] });
+  const arrived: string[] = [];
+  const { events, answered } = await pool.query([DEAD, relay.url, `${relay.url}/`], { kinds: [1], authors: [event.pubkey] }, (e) =>
+    arrived.push(e.id),
+  );
   // once, though asked of the same relay under two spellings
-  expect(found.map((e) => [e.id, e.sig])).toEqual([[event.id, event.sig]]);
+  expect(events.map((e) => [e.id, e.sig])).toEqual([[event.id, event.sig]]);
+  expect(arrived).toEqual([event.id]);
+  expect(answered).toBe(true);
+  expect(pool.status.snapshot()).toEqual({
+    [relayKey(DEAD)]: { state: "failed", reason: "Connection failed" },
+    [relayKey(relay.url)]: { state: "connected" },
+  });
 });
 
-it("a query over unreachable relays ends with no events", async () => {
-  expect(await createRelayPool().query([DEAD], { kinds: [1] })).toEqual([]);
-});
+it("tells a relay that answered with nothing from relays that did not answer", async () => {
+  const pool = createRelayPool();
+  const nothing = { kinds: [1], authors: ["e".repeat(64)] };
+  expect(await pool.query([DEAD, relay.url], nothing)).toEqual({ events: [], answered: true });
+  expect(await pool.query([DEAD], nothing)).toEqual({ events: [], answered: false });
+  expect(await pool.query([], nothing)).toEqual({ events: [], answered: false });
+  // Connected but silent until the wait is over: no answer either.
+  const gate = relay.hold((filter) => Array.isArray(filter.authors) && filter.authors[0] === "d".repeat(64));
+  expect(await pool.query([relay.url], { kinds: [1], authors: ["d".repeat(64)] })).toEqual({ events: [], answered: false });
+  gate.release();
+}, 10_000);

@@ -1,29 +1,141 @@
 // The relay pool: nostr-tools' SimplePool behind the two operations the
-// cache needs.
+// cache needs, with each connection's state kept for the relay sheet.
 import type { Filter, NostrEvent } from "nostr-tools";
+import type { AbstractRelay } from "nostr-tools/abstract-relay";
 import { SimplePool } from "nostr-tools/pool";
+import { RelayStatusBoard, relayKey } from "./relay-status";
 
 // How long a relay may take to open its connection, and to send EOSE.
-const RELAY_WAIT_MS = 4400;
+export const RELAY_WAIT_MS = 4400;
+
+export interface QueryAnswer {
+  /** Every verified event, once each, in arrival order. */
+  events: NostrEvent[];
+  /** Some relay sent EOSE or an event; false when every one failed,
+   * refused the subscription or stayed silent. */
+  answered: boolean;
+}
 
 export interface RelayPool {
-  // Every verified event the relays sent for the filter, in arrival order,
-  // once each relay has finished (EOSE, timeout, CLOSED or failed connection).
-  query(relays: readonly string[], filter: Filter): Promise<NostrEvent[]>;
+  // Every verified event the relays sent for the filter, once each relay has
+  // finished (EOSE, timeout, CLOSED or failed connection). onEvent sees each
+  // event as it arrives, before the query ends.
+  query(relays: readonly string[], filter: Filter, onEvent?: (event: NostrEvent) => void): Promise<QueryAnswer>;
   // One pending answer per relay: the OK message on acceptance, a rejection
   // carrying the reason on refusal, failed connection or no OK in time.
   publish(relays: readonly string[], event: NostrEvent): Promise<string>[];
+  readonly status: RelayStatusBoard;
+}
+
+// Longer than any query: the pool's own EOSE timer would pass for an EOSE,
+// and a relay that only timed out has not answered.
+const NO_EOSE_TIMER_MS = 24 * 60 * 60 * 1000;
+
+const reasonText = (error: unknown) => {
+  const text = error instanceof Error ? error.message : String(error);
+  return text.charAt(0).toUpperCase() + text.slice(1);
+};
+
+// SimplePool that reports every connection attempt and its outcome.
+class WatchedPool extends SimplePool {
+  private readonly watched = new WeakSet<AbstractRelay>();
+
+  constructor(private readonly board: RelayStatusBoard) {
+    super();
+    this.maxWaitForConnection = RELAY_WAIT_MS;
+    // Connections stay open while the page lives, so the sheet shows them as they are.
+    this.idleTimeout = 0;
+  }
+
+  override async ensureRelay(url: string, params?: { connectionTimeout?: number; abort?: AbortSignal }): Promise<AbstractRelay> {
+    const key = relayKey(url);
+    if (!this.relays.get(key)?.connected) this.board.set(key, { state: "connecting" });
+    let relay: AbstractRelay;
+    try {
+      relay = await super.ensureRelay(url, params);
+    } catch (error) {
+      this.board.set(key, { state: "failed", reason: reasonText(error) });
+      throw error;
+    }
+    this.board.set(key, { state: "connected" });
+    if (!this.watched.has(relay)) {
+      this.watched.add(relay);
+      const forget = relay.onclose;
+      relay.onclose = () => {
+        forget?.();
+        this.board.set(key, { state: "failed", reason: "Connection closed" });
+      };
+    }
+    return relay;
+  }
+}
+
+// One relay's part of a query: true when it answered (EOSE or an event).
+async function askRelay(
+  pool: SimplePool,
+  url: string,
+  filter: Filter,
+  seen: Set<string>,
+  deliver: (event: NostrEvent) => void,
+): Promise<boolean> {
+  let relay: AbstractRelay;
+  try {
+    relay = await pool.ensureRelay(url, { connectionTimeout: RELAY_WAIT_MS });
+  } catch {
+    return false;
+  }
+  return new Promise((resolve) => {
+    let answered = false;
+    let ended = false;
+    const end = (closeSubscription: boolean) => {
+      if (ended) return;
+      ended = true;
+      clearTimeout(timer);
+      if (closeSubscription) subscription.close();
+      resolve(answered);
+    };
+    const subscription = relay.subscribe([filter], {
+      alreadyHaveEvent: (id) => seen.has(id),
+      onevent: (event) => {
+        answered = true;
+        if (seen.has(event.id)) return;
+        seen.add(event.id);
+        deliver(event);
+      },
+      oneose: () => {
+        answered = true;
+        end(true);
+      },
+      // CLOSED from the relay or a dropped connection: the subscription is gone already.
+      onclose: () => end(false),
+      eoseTimeout: NO_EOSE_TIMER_MS,
+    });
+    const timer = setTimeout(() => end(true), RELAY_WAIT_MS);
+  });
 }
 
 export function createRelayPool(): RelayPool {
+  const status = new RelayStatusBoard();
   // SimplePool verifies id and signature of every incoming event, normalises
   // relay URLs and keeps one connection per relay.
-  const pool = new SimplePool();
-  pool.maxWaitForConnection = RELAY_WAIT_MS;
+  const pool = new WatchedPool(status);
   return {
-    query(relays, filter) {
-      if (relays.length === 0) return Promise.resolve([]);
-      return pool.querySync([...relays], filter, { maxWait: RELAY_WAIT_MS });
+    status,
+    async query(relays, filter, onEvent) {
+      const urls = [...new Set(relays.map(relayKey))];
+      const seen = new Set<string>();
+      const events: NostrEvent[] = [];
+      const deliver = (event: NostrEvent) => {
+        events.push(event);
+        try {
+          onEvent?.(event);
+        } catch (error) {
+          // A watcher's fault must not cost the query its other events.
+          console.error("event watcher failed", error);
+        }
+      };
+      const answers = await Promise.all(urls.map((url) => askRelay(pool, url, filter, seen, deliver)));
+      return { events, answered: answers.includes(true) };
     },
     publish(relays, event) {
       return pool.publish([...relays], event);

@@ -4,6 +4,7 @@
 import { useCallback, useState } from "react";
 import type { NostrEvent } from "nostr-tools";
 import type { CacheKey } from "./cache-keys";
+import { relayKey } from "./relay-status";
 import { useEventCache } from "./store";
 import { useStableValue } from "./use-stable-value";
 
@@ -46,6 +47,35 @@ export async function publishEvent(relays: readonly string[], event: NostrEvent)
     const reasons = error instanceof AggregateError ? error.errors.map(reasonText) : [reasonText(error)];
     throw new PublishError(reasons);
   }
+}
+
+export interface BroadcastReport {
+  /** Every relay asked, once each (two spellings of one relay are one). */
+  relays: string[];
+  accepted: string[];
+  refused: { relay: string; reason: string }[];
+}
+
+// Sends the event to every relay and waits for all their answers (a relay
+// that never sends OK times out in the pool), so the user can be told which
+// relays took it.
+export async function broadcastEvent(relays: readonly string[], event: NostrEvent): Promise<BroadcastReport> {
+  const byKey = new Map<string, string>();
+  for (const relay of relays) if (!byKey.has(relayKey(relay))) byKey.set(relayKey(relay), relay);
+  const asked = [...byKey.values()];
+  let answers: Promise<string>[];
+  try {
+    answers = useEventCache.getState().pool.publish(asked, event);
+  } catch (error) {
+    answers = asked.map(() => Promise.reject(error));
+  }
+  const settled = await Promise.allSettled(answers);
+  const report: BroadcastReport = { relays: asked, accepted: [], refused: [] };
+  settled.forEach((answer, i) => {
+    if (answer.status === "fulfilled") report.accepted.push(asked[i]);
+    else report.refused.push({ relay: asked[i], reason: reasonText(answer.reason) });
+  });
+  return report;
 }
 
 /** Puts the event at the front of the list under key (once). */

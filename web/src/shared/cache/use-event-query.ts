@@ -3,6 +3,7 @@ import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react
 import type { Filter, NostrEvent } from "nostr-tools";
 import type { CacheKey } from "./cache-keys";
 import { joinById, latestVersions, newestFirst, unlisted } from "./order";
+import type { QueryAnswer } from "./pool";
 import { useEventCache } from "./store";
 import { useStableValue } from "./use-stable-value";
 
@@ -17,6 +18,8 @@ export interface EventQueryOptions {
   /** Whether the list already under the key answers this query, so none is
    * made; by default any event does. */
   cacheHolds?: (cached: readonly NostrEvent[]) => boolean;
+  /** Sees each event of a query as it arrives, before the query ends. */
+  onEvent?: (event: NostrEvent) => void;
 }
 
 export interface EventQuery {
@@ -24,6 +27,9 @@ export interface EventQuery {
   loading: boolean;
   status: QueryStatus;
   noEvents: boolean;
+  /** The first query got no answer from any relay: each failed, refused it
+   * or stayed silent. An empty list then says nothing about the board. */
+  unreachable: boolean;
   loadOlderEvents: (key: CacheKey, limit: number) => Promise<void>;
   invalidate: (key: CacheKey) => void;
 }
@@ -31,13 +37,13 @@ export interface EventQuery {
 const NO_EVENTS: NostrEvent[] = [];
 const anyEvent = (cached: readonly NostrEvent[]) => cached.length > 0;
 
-async function runQuery(relays: readonly string[], filter: Filter): Promise<NostrEvent[]> {
+async function runQuery(relays: readonly string[], filter: Filter, onEvent?: (event: NostrEvent) => void): Promise<QueryAnswer> {
   try {
-    return await useEventCache.getState().pool.query(relays, filter);
+    return await useEventCache.getState().pool.query(relays, filter, onEvent);
   } catch (error) {
     // A query no relay could answer counts as one without events.
     console.error("relay query failed", error);
-    return [];
+    return { events: [], answered: false };
   }
 }
 
@@ -48,19 +54,21 @@ export function useEventQuery({
   initialEvents = NO_EVENTS,
   onEventsNotFound,
   cacheHolds = anyEvent,
+  onEvent,
 }: EventQueryOptions): EventQuery {
   const events = useEventCache((s) => s.eventMap[eventKey]) ?? NO_EVENTS;
   const [loading, setLoading] = useState(true);
   const [status, setStatus] = useState<QueryStatus>("idle");
   const [noEvents, setNoEvents] = useState(false);
+  const [unreachable, setUnreachable] = useState(false);
 
   const stableFilter = useStableValue(filter);
   const stableRelays = useStableValue(relays);
   // Read at the moment a load starts, without restarting it when they change.
   // Layout effects run before the load effect below, so a load sees this draw's values.
-  const latest = useRef({ filter: stableFilter, relays: stableRelays, initialEvents, onEventsNotFound, cacheHolds });
+  const latest = useRef({ filter: stableFilter, relays: stableRelays, initialEvents, onEventsNotFound, cacheHolds, onEvent });
   useLayoutEffect(() => {
-    latest.current = { filter: stableFilter, relays: stableRelays, initialEvents, onEventsNotFound, cacheHolds };
+    latest.current = { filter: stableFilter, relays: stableRelays, initialEvents, onEventsNotFound, cacheHolds, onEvent };
   });
   // What the binding asks for now: bumped by every first load and when the
   // binding lets go of its key, filter or relays. An answer to anything else
@@ -79,6 +87,7 @@ export function useEventQuery({
     setLoading(true);
     setStatus("fetching");
     setNoEvents(false);
+    setUnreachable(false);
 
     const { initialEvents: initial, cacheHolds: holds } = latest.current;
     if (initial.length > 0) {
@@ -87,7 +96,10 @@ export function useEventQuery({
     } else if (holds(useEventCache.getState().eventMap[eventKey] ?? NO_EVENTS)) {
       setStatus("idle");
     } else {
-      void runQuery(stableRelays, stableFilter).then((found) => {
+      const watch = (event: NostrEvent) => {
+        if (current()) latest.current.onEvent?.(event);
+      };
+      void runQuery(stableRelays, stableFilter, watch).then(({ events: found, answered }) => {
         if (!current()) return;
         if (found.length > 0) {
           // Events added to the key while the query ran (the user's own new
@@ -96,6 +108,7 @@ export function useEventQuery({
           setEvents(eventKey, latestVersions(joinById(addedMeanwhile, newestFirst(found))));
         }
         setNoEvents(found.length === 0);
+        setUnreachable(!answered);
         setStatus("idle");
       });
     }
@@ -128,7 +141,7 @@ export function useEventQuery({
     const until = listed[listed.length - 1].created_at;
     const listedAtUntil = listed.filter((e) => e.created_at === until).length;
     const { filter: base, relays: relayList } = latest.current;
-    const found = await runQuery(relayList, { ...base, limit: limit + listedAtUntil, until });
+    const { events: found } = await runQuery(relayList, { ...base, limit: limit + listedAtUntil, until }, latest.current.onEvent);
     // A late answer: whatever superseded this load sets the state.
     if (!current()) return;
 
@@ -145,5 +158,5 @@ export function useEventQuery({
 
   const invalidate = useCallback((key: CacheKey) => useEventCache.getState().setEvents(key, []), []);
 
-  return { events, loading, status, noEvents, loadOlderEvents, invalidate };
+  return { events, loading, status, noEvents, unreachable, loadOlderEvents, invalidate };
 }

@@ -12,6 +12,8 @@ export interface PagedListOptions {
   olderPage: number;
   /** Called when "more" finds nothing older. */
   onNothingOlder: () => void;
+  /** Sees each event as it arrives. */
+  onEvent?: (event: NostrEvent) => void;
 }
 
 export interface PagedList {
@@ -20,20 +22,24 @@ export interface PagedList {
   busy: boolean;
   /** The first query found nothing. */
   noEvents: boolean;
+  /** The first query got no answer from any relay. */
+  unreachable: boolean;
   loadMore: () => void;
 }
 
-export function usePagedList({ filter, eventKey, relays, olderPage, onNothingOlder }: PagedListOptions): PagedList {
-  const { events, loading, status, noEvents, loadOlderEvents } = useEventQuery({
+export function usePagedList({ filter, eventKey, relays, olderPage, onNothingOlder, onEvent }: PagedListOptions): PagedList {
+  const { events, loading, status, noEvents, unreachable, loadOlderEvents } = useEventQuery({
     filter,
     eventKey,
     relays,
     onEventsNotFound: onNothingOlder,
+    onEvent,
   });
   return {
     events,
     busy: loading || status === "fetching",
     noEvents,
+    unreachable,
     loadMore: () => void loadOlderEvents(eventKey, olderPage),
   };
 }

@@ -21,7 +21,7 @@ async function fetchRelated(references: string[], request: RelatedRequest): Prom
   const { pool } = useEventCache.getState();
   let found: NostrEvent[];
   try {
-    found = await pool.query(request.relays, filter);
+    ({ events: found } = await pool.query(request.relays, filter));
   } catch (error) {
     console.error("related events query failed", error);
     return;
@@ -54,7 +54,7 @@ export function useRelatedEventsQuery(
     const { eventMap, relatedBatch } = useEventCache.getState();
     if (eventMap[cacheKeys.related(keyPrefix, reference)] !== undefined) return;
     const request: RelatedRequest = { kind, keyPrefix, relays: stableRelays, reference };
-    relatedBatch.add(reference, (references) => void fetchRelated(references, request));
+    relatedBatch.add(reference, (references) => fetchRelated(references, request));
   }, [kind, reference, keyPrefix, stableRelays]);
 
   return events;

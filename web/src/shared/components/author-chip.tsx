@@ -1,5 +1,6 @@
 import { nip19 } from "nostr-tools";
 import { useAuthor } from "@/shared/profiles";
+import { AvatarImage } from "./avatar-image";
 
 /**
  * Link to the author's page. A plain document navigation on purpose: the user
@@ -9,7 +10,7 @@ export function AuthorChip({ pubkey }: { pubkey: string }) {
   const { picture, name } = useAuthor(pubkey);
   return (
     <a href={"/u/" + nip19.npubEncode(pubkey)} data-testid="author-chip" className="inline-flex min-w-0 items-center gap-2">
-      <img src={picture} alt="" className="size-8 shrink-0 rounded-full object-cover" />
+      <AvatarImage pubkey={pubkey} src={picture} className="size-8 shrink-0 rounded-full object-cover" />
       <span className="truncate text-sm text-muted-foreground">{name}</span>
     </a>
   );

@@ -1,5 +1,5 @@
 // The three-dot options menu of bounties and applications.
-import { useState } from "react";
+import { useState, type ReactNode } from "react";
 import type { NostrEvent } from "nostr-tools";
 import { EllipsisVertical } from "lucide-react";
 import { Button } from "@/shared/ui/button";
@@ -7,7 +7,8 @@ import { DropdownMenuItem } from "@/shared/ui/dropdown-menu";
 import { BroadcastMenu } from "./broadcast-menu";
 import { RawEventDialog } from "./raw-event-dialog";
 
-export function EventMenu({ event, label }: { event: NostrEvent; label: string }) {
+// `children`: further items after "View Raw".
+export function EventMenu({ event, label, children }: { event: NostrEvent; label: string; children?: ReactNode }) {
   const [rawOpen, setRawOpen] = useState(false);
   const trigger = (
     <Button variant="outline" size="icon" aria-label={label}>
@@ -18,6 +19,7 @@ export function EventMenu({ event, label }: { event: NostrEvent; label: string }
     <>
       <BroadcastMenu event={event} trigger={trigger}>
         <DropdownMenuItem onSelect={() => setRawOpen(true)}>View Raw</DropdownMenuItem>
+        {children}
       </BroadcastMenu>
       <RawEventDialog open={rawOpen} setOpen={setRawOpen} event={event} />
     </>

@@ -1,6 +1,8 @@
 export { AuthorChip } from "./author-chip";
+export { AvatarImage } from "./avatar-image";
 export { BackButton } from "./back-button";
 export { BroadcastMenu } from "./broadcast-menu";
+export { copyWithNotice } from "./copy-notice";
 export { DescriptionView } from "./description-view";
 export { EmptyListNotice } from "./empty-list-notice";
 export { EventMenu } from "./event-menu";
@@ -10,3 +12,4 @@ export { LoadMoreButton } from "./load-more-button";
 export { showNothingOlder } from "./nothing-older-notice";
 export { showPublishFailure } from "./publish-failure";
 export { RewardAmount } from "./reward-amount";
+export { UnreachableNotice } from "./unreachable-notice";

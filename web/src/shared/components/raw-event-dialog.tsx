@@ -1,6 +1,7 @@
 import type { NostrEvent } from "nostr-tools";
 import { Button } from "@/shared/ui/button";
 import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from "@/shared/ui/dialog";
+import { copyText } from "@/shared/lib";
 import { toast } from "@/shared/ui/sonner";
 
 type RawEventDialogProps = {
@@ -13,11 +14,8 @@ export function RawEventDialog({ open, setOpen, event }: RawEventDialogProps) {
   const json = JSON.stringify(event, null, 2);
 
   async function copy() {
-    try {
-      await navigator.clipboard.writeText(json);
-    } catch (error) {
+    if (!(await copyText(json))) {
       // Saying "copied" here would send the user off to paste nothing.
-      console.error("clipboard refused the event", error);
       toast.error("Copy Failed", { description: "The clipboard did not take the event; select the text and copy it by hand." });
       return;
     }

@@ -1,12 +1,5 @@
-import { cn } from "@/shared/lib";
+import { cn, formatNumber } from "@/shared/lib";
 import { SatoshiIcon } from "./satoshi-icon";
-
-// Digit grouping of the user's locale.
-const grouping = new Intl.NumberFormat(undefined, { maximumFractionDigits: 0 });
-
-function formatReward(reward: number): string {
-  return grouping.format(reward);
-}
 
 type RewardAmountProps = { reward: number; iconSize?: number; className?: string };
 
@@ -14,7 +7,7 @@ export function RewardAmount({ reward, iconSize = 16, className }: RewardAmountP
   return (
     <span data-testid="reward" className={cn("inline-flex items-center gap-0.5 font-bold text-orange-500", className)}>
       <SatoshiIcon size={iconSize} />
-      {formatReward(reward)}
+      {formatNumber(reward)}
     </span>
   );
 }

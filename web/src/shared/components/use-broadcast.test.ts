@@ -8,7 +8,7 @@ import { useBroadcast } from "./use-broadcast";
 const toast = vi.hoisted(() => Object.assign(vi.fn(), { error: vi.fn() }));
 vi.mock("@/shared/ui/sonner", () => ({ toast }));
 
-const RELAYS = ["wss://a.example", "wss://b.example"];
+const RELAYS = ["wss://a.example", "wss://b.example", "wss://c.example"];
 let pool: FakePool;
 
 beforeEach(() => {
@@ -27,20 +27,35 @@ async function broadcastTo(relays: string[], answers: Record<string, PublishAnsw
 }
 
 describe("useBroadcast", () => {
-  it("sends the event unchanged to the publish relays and says so once one accepts", async () => {
-    const { result, event } = await broadcastTo(RELAYS, { [RELAYS[0]]: { refuse: "blocked: spam" } });
-    expect(pool.published).toEqual([{ relays: RELAYS, event }]);
-    expect(toast).toHaveBeenCalledWith("Event broadcast", { description: "The event was sent to your publish relays." });
+  it.each([
+    {
+      name: "two of three take it: the count and the refusing relay with its reason",
+      relays: RELAYS,
+      answers: { [RELAYS[0]]: { refuse: "blocked: spam" } },
+      description: "Sent to 2 of 3 relays. Refused by wss://a.example (blocked: spam).",
+    },
+    { name: "every relay takes it", relays: RELAYS.slice(0, 1), answers: {}, description: "Sent to 1 of 1 relay." },
+    {
+      name: "one relay under two spellings counts once",
+      relays: [RELAYS[0], `${RELAYS[0]}/`, RELAYS[1]],
+      answers: {},
+      description: "Sent to 2 of 2 relays.",
+    },
+  ])("sends the event unchanged and says how many relays took it: $name", async ({ relays, answers, description }) => {
+    const { result, event } = await broadcastTo(relays, answers);
+    expect(pool.published).toHaveLength(1);
+    expect(pool.published[0].event).toBe(event);
+    expect(toast).toHaveBeenCalledWith("Event broadcast", { description });
     expect(toast.error).not.toHaveBeenCalled();
     expect(result.current.busy).toBe(false);
   });
 
   it.each([
     {
-      name: "every relay refuses: the first relay's reason",
-      relays: RELAYS,
+      name: "every relay refuses: each named with its reason",
+      relays: RELAYS.slice(0, 2),
       answers: { [RELAYS[0]]: { refuse: "blocked: spam" }, [RELAYS[1]]: { refuse: "connection failure: timed out" } },
-      description: "blocked: spam",
+      description: "Sent to 0 of 2 relays. Refused by wss://a.example (blocked: spam), wss://b.example (connection failure: timed out).",
     },
     { name: "no relay to publish to", relays: [], answers: {}, description: "There is no relay to publish to." },
   ])("tells the user when no relay accepted: $name", async ({ relays, answers, description }) => {

@@ -1,26 +1,36 @@
 // Republishes an event unchanged to the publish relays, so that it reaches
 // relays that do not hold it yet. A signed event needs no new signature.
+// The user is told how many relays took it and which refused.
+import { useState } from "react";
 import type { NostrEvent } from "nostr-tools";
-import { PublishError, useEventPublisher } from "@/shared/cache";
+import { broadcastEvent, NO_RELAY_ACCEPTED, type BroadcastReport } from "@/shared/cache";
 import { usePubRelays } from "@/shared/stores";
 import { toast } from "@/shared/ui/sonner";
-import { showPublishFailure } from "./publish-failure";
+
+export function broadcastSummary({ relays, accepted, refused }: BroadcastReport): string {
+  if (relays.length === 0) return "There is no relay to publish to.";
+  const sent = `Sent to ${accepted.length} of ${relays.length} ${relays.length === 1 ? "relay" : "relays"}.`;
+  if (refused.length === 0) return sent;
+  return `${sent} Refused by ${refused.map(({ relay, reason }) => `${relay} (${reason})`).join(", ")}.`;
+}
 
 export function useBroadcast() {
   const pubRelays = usePubRelays();
-  const { publish, status } = useEventPublisher(pubRelays);
+  const [busy, setBusy] = useState(false);
 
   async function broadcast(event: NostrEvent) {
+    setBusy(true);
+    let report: BroadcastReport;
     try {
-      await publish(event);
-    } catch (error) {
-      if (!(error instanceof PublishError)) throw error;
-      showPublishFailure(error);
-      return;
+      report = await broadcastEvent(pubRelays, event);
+    } finally {
+      // After a refusal the user may try again.
+      setBusy(false);
     }
-    toast("Event broadcast", { description: "The event was sent to your publish relays." });
+    const description = broadcastSummary(report);
+    if (report.accepted.length === 0) toast.error(NO_RELAY_ACCEPTED, { description });
+    else toast("Event broadcast", { description });
   }
 
-  // Busy only while a publication runs: after a refusal the user may try again.
-  return { broadcast, busy: status === "pending" };
+  return { broadcast, busy };
 }

@@ -1,6 +1,6 @@
 // Reading profile (kind 0) content and the display fallbacks for it.
 import { nip19, type NostrEvent } from "nostr-tools";
-import { AVATAR_URL_BASE } from "@/shared/stores";
+import { drawnAvatar } from "./drawn-avatar";
 
 export interface ProfileContent {
   name?: string;
@@ -46,8 +46,6 @@ export function shortNpub(pubkey?: string | null, n = 4): string | undefined {
   }
 }
 
-const avatarUrl = (pubkey: string) => AVATAR_URL_BASE + pubkey;
-
 // The profile's picture, or the avatar drawn from the pubkey when it has
 // none; with fallbackWhenEmpty an empty picture counts as none too.
 export function profilePicture(
@@ -56,11 +54,16 @@ export function profilePicture(
   { fallbackWhenEmpty = false }: { fallbackWhenEmpty?: boolean } = {},
 ): string {
   const picture = content.picture;
-  if (picture === undefined || (fallbackWhenEmpty && picture.trim() === "")) return avatarUrl(pubkey);
+  if (picture === undefined || (fallbackWhenEmpty && picture.trim() === "")) return drawnAvatar(pubkey);
   return picture;
+}
+
+// The name a profile gives itself: `name`, else `display_name`.
+export function profileDisplayName(content: ProfileContent): string | undefined {
+  return content.name || content.display_name || undefined;
 }
 
 // The profile's name, or the short npub where a name is required.
 export function profileName(pubkey: string, content: ProfileContent): string {
-  return content.name || shortNpub(pubkey) || "";
+  return profileDisplayName(content) || shortNpub(pubkey) || "";
 }

@@ -1,37 +1,39 @@
 // Profiles fetched in application-wide batches into the event cache.
-import { useEffect } from "react";
+import { useCallback, useEffect } from "react";
 import type { NostrEvent } from "nostr-tools";
 import { useEventCache, useStableValue, type RelayPool } from "@/shared/cache";
 import { isHexKey } from "@/shared/events";
+import { useSubRelays } from "@/shared/stores";
 
-// One query for the profiles of all the keys. An author's newest profile wins:
-// relays that lag behind may still send an older one, and its stale picture,
-// name or lightning address must not replace the current ones.
+// An author's newest profile wins: relays that lag behind may still send an
+// older one, and its stale picture, name or lightning address must not
+// replace the current ones.
+function keepNewest(event: NostrEvent): void {
+  const { profileMap, addProfile } = useEventCache.getState();
+  const known = profileMap[event.pubkey];
+  if (known && known.created_at > event.created_at) return;
+  addProfile(event.pubkey, event);
+}
+
+// One query for the profiles of all the keys; each profile is stored as it
+// arrives, so names show without waiting for the slowest relay.
 export async function fetchProfiles(pool: RelayPool, pubkeys: ReadonlySet<string>, relays: readonly string[]): Promise<void> {
   if (pubkeys.size === 0) return;
-  let found: NostrEvent[];
   try {
-    found = await pool.query(relays, { kinds: [0], authors: [...pubkeys] });
+    await pool.query(relays, { kinds: [0], authors: [...pubkeys] }, keepNewest);
   } catch (error) {
     console.error("profile query failed", error);
-    return;
-  }
-  for (const event of found) {
-    const { profileMap, addProfile } = useEventCache.getState();
-    const known = profileMap[event.pubkey];
-    if (known && known.created_at > event.created_at) continue;
-    addProfile(event.pubkey, event);
   }
 }
 
 // Puts the key into the pending batch, which goes out 500 ms after the last
-// request; a cached profile costs nothing.
+// request; a cached profile, or one already being fetched, costs nothing.
 export function queueProfileFetch(pubkey: string, pool: RelayPool, relays: readonly string[]): void {
   // A malformed key would make relays refuse the whole batch.
   if (!isHexKey(pubkey)) return;
   const { profileMap, profileBatch } = useEventCache.getState();
   if (profileMap[pubkey]) return;
-  profileBatch.add(pubkey, (pubkeys) => void fetchProfiles(pool, new Set(pubkeys), relays));
+  profileBatch.add(pubkey, (pubkeys) => fetchProfiles(pool, new Set(pubkeys), relays));
 }
 
 // The kind-0 event of the key, or undefined until it has arrived.
@@ -43,4 +45,14 @@ export function useProfileLookup(pubkey: string | undefined | null, relays: read
     queueProfileFetch(pubkey, useEventCache.getState().pool, stableRelays);
   }, [pubkey, stableRelays]);
   return profile;
+}
+
+// Asks for an event's author's profile the moment the event arrives, before
+// the list it belongs to is shown: a list query waits for its slowest relay.
+export function useAuthorPrefetch(): (event: NostrEvent) => void {
+  const subRelays = useStableValue(useSubRelays());
+  return useCallback(
+    (event: NostrEvent) => queueProfileFetch(event.pubkey, useEventCache.getState().pool, subRelays),
+    [subRelays],
+  );
 }

@@ -3,8 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { nip19 } from "nostr-tools";
 import { BATCH_DELAY_MS, resetEventCache, useEventCache } from "@/shared/cache";
 import { FakePool, fakeEvent } from "@/testing/fake-pool";
-import { AVATAR_URL_BASE } from "@/shared/stores";
-import { profileContent, profileName, profilePicture, shortNpub, useProfileLookup } from "./index";
+import { drawnAvatar, profileContent, profileName, profilePicture, shortNpub, useProfileLookup } from "./index";
 
 const RELAYS = ["wss://a.example"];
 const key = (n: number) => n.toString(16).padStart(64, "0");
@@ -39,6 +38,26 @@ describe("useProfileLookup batching", () => {
     // the newest profile wins whatever the order of arrival
     expect(hooks[2].result.current).toBe(newest);
     expect(hooks[0].result.current).toBeUndefined();
+  });
+
+  it("shows each profile as it arrives; a key whose query still runs is not asked again", async () => {
+    const first = renderHook(() => useProfileLookup(key(1), RELAYS));
+    renderHook(() => useProfileLookup(key(2), RELAYS));
+    act(() => vi.advanceTimersByTime(BATCH_DELAY_MS));
+    const profile = fakeEvent({ kind: 0, pubkey: key(1) });
+    act(() => pool.queries[0].stream([profile]));
+    expect(first.result.current).toBe(profile);
+
+    // key(2) is still being asked for: a card drawn now adds no query.
+    renderHook(() => useProfileLookup(key(2), RELAYS));
+    act(() => vi.advanceTimersByTime(BATCH_DELAY_MS));
+    expect(pool.queries).toHaveLength(1);
+
+    // Once that query ended without it, key(2) is asked for again.
+    await act(() => pool.queries[0].answer([]));
+    renderHook(() => useProfileLookup(key(2), RELAYS));
+    act(() => vi.advanceTimersByTime(BATCH_DELAY_MS));
+    expect(pool.queries.map((q) => q.filter.authors)).toEqual([[key(1), key(2)], [key(2)]]);
   });
 
   it("a cached profile costs no query; a missing one is asked again", async () => {
@@ -93,16 +112,31 @@ describe("display fallbacks", () => {
   });
 
   it.each([
-    [{}, false, AVATAR_URL_BASE + pubkey],
+    [{}, false, drawnAvatar(pubkey)],
     [{ picture: "" }, false, ""],
-    [{ picture: "" }, true, AVATAR_URL_BASE + pubkey],
+    [{ picture: "" }, true, drawnAvatar(pubkey)],
     [{ picture: "https://img.example/p.png" }, true, "https://img.example/p.png"],
   ])("picture of %j (fallback when empty: %s)", (content, fallbackWhenEmpty, expected) => {
     expect(profilePicture(pubkey, content, { fallbackWhenEmpty })).toBe(expected);
   });
 
-  it("name falls back to the short npub", () => {
-    expect(profileName(pubkey, { name: "Ann" })).toBe("Ann");
-    expect(profileName(pubkey, {})).toBe(shortNpub(pubkey));
+  it.each([
+    [{ name: "Ann", display_name: "Ann B." }, "Ann"],
+    [{ display_name: "Ann B." }, "Ann B."],
+    [{ name: "", display_name: "Ann B." }, "Ann B."],
+    [{}, shortNpub(pubkey)],
+  ])("name of %j", (content, expected) => {
+    expect(profileName(pubkey, content)).toBe(expected);
+  });
+
+  it("the drawn avatar is a local SVG, the same for one key and different for another", () => {
+    const svg = (key: string) => decodeURIComponent(drawnAvatar(key).replace(/^data:image\/svg\+xml,/, ""));
+    expect(drawnAvatar(pubkey)).toMatch(/^data:image\/svg\+xml,/);
+    expect(svg(pubkey)).toMatch(/^<svg xmlns="http:\/\/www\.w3\.org\/2000\/svg"[^>]*>.*<\/svg>$/);
+    expect(drawnAvatar(pubkey)).toBe(drawnAvatar(pubkey));
+    const keys = ["ab", "cd", "12", "f0"].map((byte) => byte.repeat(32));
+    expect(new Set(keys.map(drawnAvatar)).size).toBe(keys.length);
+    // Not a key at all still draws something rather than failing.
+    expect(svg("not hex")).toContain("<path");
   });
 });

@@ -30,9 +30,6 @@ export const TOPICS = [
 export const DEFAULT_SUBSCRIBE_RELAYS: readonly string[] = ["wss://relay.damus.io", "wss://nos.lol"];
 export const DEFAULT_PUBLISH_RELAYS: readonly string[] = ["wss://relay.damus.io", "wss://nos.lol"];
 
-// The avatar of a user without a picture is this prefix followed by the hex pubkey.
-export const AVATAR_URL_BASE = "https://api.dicebear.com/7.x/bottts-neutral/svg?seed=";
-
 // Short handles accepted in "/u/" addresses in place of an npub.
 export const NPUB_ALIASES: Readonly<Record<string, string>> = {
   jack: "npub1sg6plzptd64u62a878hep2kev88swjh3tw00gjsfl8f237lmu63q0uf63m",

@@ -5,6 +5,7 @@ import type { Filter } from "nostr-tools";
 import { cacheKeys, usePagedList, type CacheKey, type PagedList } from "@/shared/cache";
 import { showNothingOlder } from "@/shared/components";
 import { BOUNTY_KIND } from "@/shared/model";
+import { useAuthorPrefetch } from "@/shared/profiles";
 import { useSubRelays } from "@/shared/stores";
 
 export type BountyListSource = "home" | { topic: string } | { author: string };
@@ -31,7 +32,10 @@ function listQuery(source: BountyListSource): { filter: Filter; key: CacheKey } 
 const noMoreBounties = () =>
   showNothingOlder("No bounties found", "There are no more bounties to display at this time.");
 
-export function useBountyList(source: BountyListSource): PagedList {
+/** withAuthors: the rows show their authors, whose profiles are then asked
+ * for as the bounties arrive rather than once the whole list is in. */
+export function useBountyList(source: BountyListSource, { withAuthors }: { withAuthors: boolean }): PagedList {
+  const prefetchAuthor = useAuthorPrefetch();
   // Built anew on every draw; the query starts again only when it changes.
   const { filter, key } = listQuery(source);
   return usePagedList({
@@ -40,5 +44,6 @@ export function useBountyList(source: BountyListSource): PagedList {
     relays: useSubRelays(),
     olderPage: OLDER_PAGE,
     onNothingOlder: noMoreBounties,
+    onEvent: withAuthors ? prefetchAuthor : undefined,
   });
 }

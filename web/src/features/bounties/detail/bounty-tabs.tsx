@@ -4,7 +4,7 @@ import { BookOpen, Users } from "lucide-react";
 import { ApplicationsList, useApplications, type AcceptSolutionAction } from "@/features/applications";
 import { AcceptSolution } from "@/features/reward-payment";
 import { DescriptionView } from "@/shared/components";
-import { cn, eventAge } from "@/shared/lib";
+import { cn, eventAge, formatNumber } from "@/shared/lib";
 import type { BountyEvent } from "@/shared/model";
 
 function TabLink({ to, selected, children }: { to: string; selected: boolean; children: ReactNode }) {
@@ -53,7 +53,7 @@ export function BountyTabs({ bounty, selectedTab }: BountyTabsProps) {
         </TabLink>
         <TabLink to="?tab=applications" selected={selectedTab === "applications"}>
           <Users className="size-4" />
-          {applications.events.length} Hunters
+          {formatNumber(applications.events.length)} Hunters
         </TabLink>
       </nav>
       {selectedTab === "details" && (

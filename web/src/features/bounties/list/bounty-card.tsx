@@ -1,6 +1,6 @@
 import { Link } from "react-router";
 import { User } from "lucide-react";
-import { RewardAmount } from "@/shared/components";
+import { AvatarImage, RewardAmount } from "@/shared/components";
 import { eventAge } from "@/shared/lib";
 import { bountyReward, bountyTitle, type BountyEvent } from "@/shared/model";
 import { useAuthor } from "@/shared/profiles";
@@ -9,7 +9,7 @@ import { HunterCount } from "./hunter-count";
 
 function AuthorPicture({ pubkey }: { pubkey: string }) {
   const { picture } = useAuthor(pubkey);
-  return <img src={picture} alt="" className="size-16 shrink-0 rounded-lg object-cover" />;
+  return <AvatarImage pubkey={pubkey} src={picture} className="size-16 shrink-0 rounded-lg object-cover" />;
 }
 
 function AuthorName({ pubkey }: { pubkey: string }) {

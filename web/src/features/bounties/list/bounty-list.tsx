@@ -1,4 +1,4 @@
-import { EmptyListNotice, LoadMoreButton } from "@/shared/components";
+import { EmptyListNotice, LoadMoreButton, UnreachableNotice } from "@/shared/components";
 import { useBountyList, type BountyListSource } from "../api/use-bounty-list";
 import { BountyCard } from "./bounty-card";
 
@@ -9,7 +9,7 @@ type BountyListProps = {
 };
 
 export function BountyList({ source, showProfileInfo = true }: BountyListProps) {
-  const { events: bounties, busy, noEvents, loadMore } = useBountyList(source);
+  const { events: bounties, busy, noEvents, unreachable, loadMore } = useBountyList(source, { withAuthors: showProfileInfo });
   return (
     <div className="flex flex-col gap-3">
       <ul className="flex flex-col gap-3">
@@ -19,9 +19,13 @@ export function BountyList({ source, showProfileInfo = true }: BountyListProps) 
           </li>
         ))}
       </ul>
-      {noEvents && (
-        <EmptyListNotice title="No bounties found" description="There are no bounties to display at this time." />
-      )}
+      {/* An empty board and a board that could not be asked are different news. */}
+      {noEvents &&
+        (unreachable ? (
+          <UnreachableNotice />
+        ) : (
+          <EmptyListNotice title="No bounties found" description="There are no bounties to display at this time." />
+        ))}
       <LoadMoreButton postsLength={bounties.length} loading={busy} loadFn={loadMore} />
     </div>
   );
