@@ -4,8 +4,6 @@ import { makeUser, profileEvent, useHarness, waitUntil } from "./harness/index.m
 
 const harness = useHarness();
 
-const AVATAR_URL_BASE = "https://api.dicebear.com/7.x/bottts-neutral/svg?seed=";
-
 const rootClass = (page) => page.evaluate(() => document.documentElement.className);
 const visibleLogo = (page) =>
   page.evaluate(() =>
@@ -15,7 +13,7 @@ const visibleLogo = (page) =>
   );
 
 describe("header", () => {
-  it("shows only the sign-in button while nobody is signed in", async () => {
+  it("shows only the sign-in button and the way to the settings while nobody is signed in", async () => {
     const session = await harness.session({ user: makeUser() });
     for (const path of ["/", "/settings"]) {
       const page = await session.open(path);
@@ -25,6 +23,10 @@ describe("header", () => {
       await page.getByRole("link", { name: "login →" }).click();
       await page.waitForURL((url) => url.pathname === "/signin");
     }
+    const page = await session.open("/");
+    await page.getByRole("link", { name: "Settings" }).click();
+    await page.waitForURL((url) => url.pathname === "/settings");
+    await page.getByRole("region", { name: "Read from" }).getByText(harness.relay.url).waitFor();
   });
 
   it("shows the profile's picture and name, fetched in one query, or the drawn avatar without a profile", async () => {
@@ -39,10 +41,10 @@ describe("header", () => {
       const session = await harness.session({ user, signedIn: true });
       const page = await session.open("/settings");
       const avatar = page.getByRole("button", { name: "Account menu" }).locator("img");
-      const expected = src ?? AVATAR_URL_BASE + user.pubkey;
+      // Without a picture the avatar is drawn from the key, with no request.
       await page.waitForFunction(
-        ([image, want]) => image.getAttribute("src") === want,
-        [await avatar.elementHandle(), expected],
+        ([image, want]) => (want ? image.getAttribute("src") === want : image.dataset.avatar === "drawn"),
+        [await avatar.elementHandle(), src],
       );
       assert.equal(await avatar.getAttribute("alt"), name);
       // The query has ended once the page closed its subscription.
@@ -56,7 +58,7 @@ describe("header", () => {
       );
       assert.equal(profileReqs.length, 1, "one kind-0 query");
       assert.ok(profileReqs[0].some((filter) => filter.authors?.includes(user.pubkey)));
-      assert.ok(session.traffic.outside.includes(expected), "the picture was loaded (answered locally)");
+      assert.deepEqual(session.traffic.outside, src ? [src] : [], "only the profile's own picture is fetched");
     }
   });
 });

@@ -46,10 +46,11 @@ describe("home list", () => {
     await waitForTexts(page, "bounty-age", ["a few seconds ago", "2 hours ago", "3 days ago", "2 months ago"], assert);
     await waitForTexts(page, "hunter-count", ["2", "0", "1", "0"], assert);
 
-    const pictures = await page.locator('[data-testid="bounty-card"] img').evaluateAll((imgs) => imgs.map((i) => i.getAttribute("src")));
-    assert.equal(pictures[0], "https://img.example/alice.png");
-    assert.match(pictures[1], new RegExp(`seed=${bob.pubkey}$`), "an empty picture falls back to the avatar");
-    assert.match(pictures[2], new RegExp(`seed=${carol.pubkey}$`));
+    const pictures = await page
+      .locator('[data-testid="bounty-card"] img')
+      .evaluateAll((imgs) => imgs.map((i) => (i.dataset.avatar === "drawn" ? "drawn" : i.getAttribute("src"))));
+    assert.deepEqual(pictures, ["https://img.example/alice.png", "drawn", "drawn", "drawn"], "empty or no picture: the drawn avatar");
+    assert.deepEqual(session.traffic.outside, ["https://img.example/alice.png"]);
 
     const countReqs = session.traffic.reqsForKinds([30051]);
     assert.equal(countReqs.length, 1, "one query counts the applications of every card");

@@ -85,14 +85,18 @@ describe("user page", () => {
     assert.equal(await page.getByText("claimed.example").count(), 0);
   });
 
-  it("shows a user without a profile by the avatar, with no name and no menu", async () => {
+  it("shows a user without a profile by the drawn avatar and the npub, with no name and no menu", async () => {
     const session = await harness.session({ user: makeUser() });
     const page = await session.open(`/u/${bare.npub}`);
     await waitForTexts(page, "bounty-title", ["Bare user's bounty"], assert);
     const card = page.getByTestId("profile-card");
-    assert.match(await card.locator("img").getAttribute("src"), new RegExp(`seed=${bare.pubkey}$`));
+    assert.equal(await card.locator("img").getAttribute("data-avatar"), "drawn");
+    assert.match(await card.locator("img").getAttribute("src"), /^data:image\/svg\+xml,/);
     assert.equal(await page.getByTestId("profile-name").textContent(), "");
+    assert.equal(await page.getByTestId("profile-npub").textContent(), bare.npub);
+    await card.getByRole("button", { name: "Copy npub" }).waitFor();
     assert.equal(await page.getByRole("button", { name: "Profile options" }).count(), 0);
+    assert.deepEqual(session.traffic.outside, []);
   });
 
   it("reads an alias as its npub and reports an address that is no npub", async () => {
