@@ -73,7 +73,7 @@ export default tseslint.config(
   },
   {
     // Browser tests run in node and hand functions to the page.
-    files: ["tests/**/*.mjs"],
+    files: ["tests/**/*.mjs", "bench/**/*.mjs"],
     languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },
   {
