@@ -373,7 +373,8 @@ export async function viewableWindows(display, title) {
   for (const line of stdout.split("\n")) {
     const m = line.match(/^\s*(0x[0-9a-f]+) "([^"]*)".*?\s(\d+)x(\d+)\+/);
     if (!m || m[2] !== title) continue;
-    const info = (await run("xwininfo", ["-display", display, "-id", m[1]])).stdout;
+    // A window may be gone by the time it is asked about: it is not viewable.
+    const info = (await run("xwininfo", ["-display", display, "-id", m[1]]).catch(() => ({ stdout: "" }))).stdout;
     if (info.includes("Map State: IsViewable"))
       windows.push({ id: m[1], width: Number(m[3]), height: Number(m[4]) });
   }
