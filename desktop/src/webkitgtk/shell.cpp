@@ -38,16 +38,16 @@ std::string data_folder(const char* base, std::string_view identifier) {
 
 // Where the window's size and zoom are kept between runs.
 std::string window_state_file(const ShellConfig& config) {
-    GCharPtr path(g_build_filename(g_get_user_state_dir(), std::string(config.identifier).c_str(),
-                                   "window-state.json", nullptr));
-    return path.get();
+    return data_folder(g_get_user_state_dir(), config.identifier) + "/window-state.json";
 }
 
 WindowMemory remembered_window(const ShellConfig& config) {
     const auto size = [](double width, double height) {
         return WindowSize{static_cast<int>(width), static_cast<int>(height)};
     };
-    return WindowMemory(window_state_file(config), {.size = size(config.window.width, config.window.height)},
+    const WindowState first_run{.size = size(config.window.width, config.window.height),
+                                .maximized = config.window.maximized};
+    return WindowMemory(window_state_file(config), first_run,
                         {.minimum = size(config.window.min_width, config.window.min_height)});
 }
 
@@ -89,7 +89,6 @@ void apply_window_settings(GtkWindow* window, const WindowConfig& config) {
     gtk_window_set_accept_focus(window, TRUE);
     if (!config.maximizable || !config.minimizable)
         gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
-    if (config.maximized) gtk_window_maximize(window);
     if (config.fullscreen) gtk_window_fullscreen(window);
 }
 
