@@ -8,7 +8,7 @@ packages=(
   build-essential cmake g++ pkg-config git
   libasio-dev libboost-dev nlohmann-json3-dev libsecp256k1-dev libssl-dev libgtest-dev libbrotli-dev
   libwebkit2gtk-4.1-dev webkit2gtk-driver
-  xvfb xauth x11-utils dbus dbus-x11 at-spi2-core
+  xvfb xauth x11-utils xdotool dbus dbus-x11 at-spi2-core
   chromium fonts-dejavu-core
   nodejs
 )

@@ -2,6 +2,7 @@
 // bridge commands, and runs it until the window closes.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "app/config.hpp"
@@ -18,5 +19,10 @@ struct AppVariant {
 
 // The process's exit status.
 int run_app(const AppVariant& variant = {});
+
+// Answers a command line that asks for no window (--help, --version, or one
+// that is not understood) on the standard streams and gives the exit status;
+// nothing when the window is to open. Needs no display.
+std::optional<int> answer_command_line(int argc, const char* const* argv);
 
 }  // namespace bantrel::desktop

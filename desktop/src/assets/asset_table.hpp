@@ -36,4 +36,7 @@ std::optional<std::string> brotli_decompress(std::span<const unsigned char> comp
 // The table compiled from the web client's build output.
 const AssetTable& embedded_assets();
 
+// The program's icons (PNG images, one per size).
+const AssetTable& embedded_icons();
+
 }  // namespace bantrel::desktop

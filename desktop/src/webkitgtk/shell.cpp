@@ -6,6 +6,9 @@
 #include "webkitgtk/crash_recovery.hpp"
 #include "webkitgtk/glib_handles.hpp"
 #include "webkitgtk/navigation.hpp"
+#include "webkitgtk/shortcuts.hpp"
+#include "webkitgtk/window_look.hpp"
+#include "webkitgtk/window_memory.hpp"
 
 namespace bantrel::desktop {
 
@@ -31,6 +34,21 @@ std::string page_origin(const ShellConfig& config, const ShellOptions& options) 
 std::string data_folder(const char* base, std::string_view identifier) {
     GCharPtr path(g_build_filename(base, std::string(identifier).c_str(), nullptr));
     return path.get();
+}
+
+// Where the window's size and zoom are kept between runs.
+std::string window_state_file(const ShellConfig& config) {
+    return data_folder(g_get_user_state_dir(), config.identifier) + "/window-state.json";
+}
+
+WindowMemory remembered_window(const ShellConfig& config) {
+    const auto size = [](double width, double height) {
+        return WindowSize{static_cast<int>(width), static_cast<int>(height)};
+    };
+    const WindowState first_run{.size = size(config.window.width, config.window.height),
+                                .maximized = config.window.maximized};
+    return WindowMemory(window_state_file(config), first_run,
+                        {.minimum = size(config.window.min_width, config.window.min_height)});
 }
 
 // Serves the assets under the shell's own scheme. Local storage and the rest
@@ -60,7 +78,6 @@ void apply_window_settings(GtkWindow* window, const WindowConfig& config) {
     gtk_widget_set_name(GTK_WIDGET(window), std::string(config.label).c_str());
     gtk_window_set_role(window, std::string(config.label).c_str());
     gtk_window_set_title(window, std::string(config.title).c_str());
-    gtk_window_set_default_size(window, static_cast<int>(config.width), static_cast<int>(config.height));
     gtk_window_set_position(window, config.centered ? GTK_WIN_POS_CENTER : GTK_WIN_POS_NONE);
     gtk_window_set_resizable(window, config.resizable);
     gtk_window_set_deletable(window, config.closable);
@@ -72,7 +89,6 @@ void apply_window_settings(GtkWindow* window, const WindowConfig& config) {
     gtk_window_set_accept_focus(window, TRUE);
     if (!config.maximizable || !config.minimizable)
         gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
-    if (config.maximized) gtk_window_maximize(window);
     if (config.fullscreen) gtk_window_fullscreen(window);
 }
 
@@ -102,8 +118,8 @@ std::string start_address(const ShellConfig& config, const ShellOptions& options
 
 }  // namespace
 
-Result<Ok, std::string> run_shell(const ShellConfig& config, const AssetTable& assets, Dispatch dispatch,
-                                  const ShellOptions& options) {
+Result<Ok, std::string> run_shell(const ShellConfig& config, const AssetTable& assets, const AssetTable& icons,
+                                  Dispatch dispatch, const ShellOptions& options) {
     if (auto started = start_gtk(config); !started) return started;
     const std::string origin = page_origin(config, options);
 
@@ -125,6 +141,12 @@ Result<Ok, std::string> run_shell(const ShellConfig& config, const AssetTable& a
 
     GtkWidget* window = create_window(config.window, view.get());
     if (!window) return fail(std::string("cannot create the window"));
+    paint_background(window, view.get(), config.background);
+    set_window_icons(GTK_WINDOW(window), icons);
+    WindowMemory memory = remembered_window(config);
+    memory.attach(GTK_WINDOW(window), view.get());
+    WindowShortcuts shortcuts;
+    shortcuts.attach(GTK_WINDOW(window), view.get());
     // The web view asks to close when an automation session ends.
     SignalConnection closing(view.get(), "close", G_CALLBACK(close_window), window);
 

@@ -27,10 +27,11 @@ struct ShellOptions {
     std::function<void(WebKitWebContext*, WebKitWebView*)> before_load;
 };
 
-// Opens the window and runs the event loop until it closes; `dispatch`
-// receives every invocation of the page. An error when there is no display or
-// the window or its web view cannot be created.
-Result<Ok, std::string> run_shell(const ShellConfig& config, const AssetTable& assets, Dispatch dispatch,
-                                  const ShellOptions& options = {});
+// Opens the window, with `icons` as its icon, and runs the event loop until
+// it closes; `dispatch` receives every invocation of the page. The window
+// keeps its size, maximised state and zoom from one run to the next. An error
+// when there is no display or the window or its web view cannot be created.
+Result<Ok, std::string> run_shell(const ShellConfig& config, const AssetTable& assets, const AssetTable& icons,
+                                  Dispatch dispatch, const ShellOptions& options = {});
 
 }  // namespace bantrel::desktop

@@ -69,7 +69,8 @@ void use_test_network(WebKitWebContext* context) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (auto answered = bantrel::desktop::answer_command_line(argc, argv)) return *answered;
     bantrel::desktop::AppVariant variant;
     std::unique_ptr<bantrel::desktop::test::PageProbe> probe;
     if (environment("BANTREL_DESKTOP_PROBE")) {

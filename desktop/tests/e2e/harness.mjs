@@ -163,6 +163,7 @@ export function programEnv(display, home) {
     XDG_DATA_HOME: path.join(home, "data"),
     XDG_CACHE_HOME: path.join(home, "cache"),
     XDG_CONFIG_HOME: path.join(home, "config"),
+    XDG_STATE_HOME: path.join(home, "state"),
     BANTREL_SIGNER_SOCKET: SOCKET_PATH,
   };
 }
@@ -280,13 +281,18 @@ export class Session {
     return command(this.base, "POST", `/session/${this.id}/refresh`, {});
   }
 
+  // Resizes the window as its user would.
+  setWindowSize(width, height) {
+    return command(this.base, "POST", `/session/${this.id}/window/rect`, { width, height });
+  }
+
   close() {
     return command(this.base, "DELETE", `/session/${this.id}`);
   }
 }
 
 // Page checks for Session.waitFor.
-const PAGE_DRAWN = `return (document.getElementById("root")?.childElementCount ?? 0) > 0;`;
+export const PAGE_DRAWN = `return (document.getElementById("root")?.childElementCount ?? 0) > 0;`;
 export const buttonNamed = (text) =>
   `return [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === ${JSON.stringify(text)}) !== undefined;`;
 
@@ -367,11 +373,23 @@ export async function viewableWindows(display, title) {
   for (const line of stdout.split("\n")) {
     const m = line.match(/^\s*(0x[0-9a-f]+) "([^"]*)".*?\s(\d+)x(\d+)\+/);
     if (!m || m[2] !== title) continue;
-    const info = (await run("xwininfo", ["-display", display, "-id", m[1]])).stdout;
+    // A window may be gone by the time it is asked about: it is not viewable.
+    const info = (await run("xwininfo", ["-display", display, "-id", m[1]]).catch(() => ({ stdout: "" }))).stdout;
     if (info.includes("Map State: IsViewable"))
       windows.push({ id: m[1], width: Number(m[3]), height: Number(m[4]) });
   }
   return windows;
+}
+
+// Real input from the X server's test extension, as from a keyboard and mouse
+// (WebDriver's input goes to the page directly, past the window): the pointer
+// is put over the window `id` and the window given the focus, then `steps`
+// run in order, each xdotool's: ["key", "alt+Left"], ["click", "8"], ...
+export async function xInput(display, id, ...steps) {
+  const run = promisify(execFile);
+  const env = { ...process.env, DISPLAY: display };
+  await run("xdotool", ["mousemove", "--window", id, "200", "200", "windowfocus", "--sync", id], { env });
+  for (const step of steps) await run("xdotool", step, { env });
 }
 
 // ---------------------------------------------------------------- the probe

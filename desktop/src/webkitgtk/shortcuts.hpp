@@ -1,0 +1,42 @@
+// The keys and mouse buttons a desktop browser window answers: back and
+// forward (Alt+Left / Alt+Right, the mouse's side buttons), quit (Ctrl+Q) and
+// zoom (Ctrl+plus, Ctrl+minus, Ctrl+0).
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <vector>
+
+#include "webkitgtk/glib_handles.hpp"
+
+namespace bantrel::desktop {
+
+enum class ShortcutAction { none, back, forward, quit, zoom_in, zoom_out, zoom_reset };
+
+// What a key press asks for; `state` is the event's modifier state.
+ShortcutAction shortcut_for_key(guint keyval, GdkModifierType state);
+// What a mouse button press asks for (the side buttons 8 and 9).
+ShortcutAction shortcut_for_button(guint button);
+
+class WindowShortcuts {
+public:
+    WindowShortcuts() = default;
+    WindowShortcuts(const WindowShortcuts&) = delete;
+    WindowShortcuts& operator=(const WindowShortcuts&) = delete;
+
+    // Answers the shortcuts in `window`, acting on `view`, while this lives.
+    // Keys are seen before the page sees them.
+    void attach(GtkWindow* window, WebKitWebView* view);
+
+private:
+    static gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer self);
+    static gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer self);
+    bool perform(ShortcutAction action);
+
+    GtkWindow* window_ = nullptr;
+    WebKitWebView* view_ = nullptr;
+    std::vector<SignalConnection> connections_;
+};
+
+}  // namespace bantrel::desktop

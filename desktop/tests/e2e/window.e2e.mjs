@@ -1,0 +1,117 @@
+// The window as a desktop user handles it, in the real program (its
+// automation build) under Xvfb: keys for back and zoom, and the size and zoom
+// kept from one run to the next.
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import { promisify } from "node:util";
+import {
+  PAGE_DRAWN, Session, programEnv, requiredEnv, startDriver, startXvfb, tempDir, viewableWindows, xInput,
+} from "./harness.mjs";
+
+const programBinary = requiredEnv("BANTREL_DESKTOP_AUTOMATION");
+
+let xvfb, driver, session;
+const home = tempDir("window");
+const stateFile = path.join(home, "state", "org.bantrel.desktop", "window-state.json");
+
+before(async () => {
+  xvfb = await startXvfb();
+  driver = await startDriver(programEnv(xvfb.display, home));
+  session = await Session.open(driver, programBinary);
+  await session.waitFor(PAGE_DRAWN, "the page");
+});
+
+after(async () => {
+  await session?.close().catch(() => {});
+  await driver?.stop();
+  await xvfb?.stop();
+  fs.rmSync(home, { recursive: true, force: true });
+});
+
+test("the window's icon is the program's own, in each size it comes in", async () => {
+  const [window] = await viewableWindows(xvfb.display, "Bantrel Desktop");
+  const { stdout } = await promisify(execFile)("xprop", ["-display", xvfb.display, "-len", String(1 << 24), "-id", window.id, "_NET_WM_ICON"],
+    { maxBuffer: 64 << 20 });
+  assert.deepEqual([...stdout.matchAll(/Icon \((\d+) x (\d+)\)/g)].map((m) => `${m[1]}x${m[2]}`),
+    ["128x128", "256x256", "32x32"]);
+});
+
+// Real key presses and mouse clicks into the one window.
+async function input(...steps) {
+  const [window] = await viewableWindows(xvfb.display, "Bantrel Desktop");
+  await xInput(xvfb.display, window.id, ...steps);
+}
+const at = (pathname) => `return location.pathname === ${JSON.stringify(pathname)};`;
+
+test("Alt+Left and the mouse's back button go back, Alt+Right and its forward button forward", async () => {
+  await session.click('a[href="/signin"]');
+  await session.waitFor(at("/signin"), "the sign-in page");
+  await input(["key", "alt+Left"]);
+  await session.waitFor(at("/"), "Alt+Left back to the start page");
+  await input(["key", "alt+Right"]);
+  await session.waitFor(at("/signin"), "Alt+Right forward again");
+  await input(["click", "8"]);
+  await session.waitFor(at("/"), "the back button");
+  await input(["click", "9"]);
+  await session.waitFor(at("/signin"), "the forward button");
+});
+
+// The page's zoom as it sees it: its viewport, in CSS pixels, against the
+// window's width.
+const zoom = () => session.run(`return outerWidth / innerWidth;`);
+const ZOOMED_IN = `return outerWidth / innerWidth > 1.05;`;
+const ZOOMED_OUT = `return outerWidth / innerWidth < 0.95;`;
+const NORMAL_SIZE = `return Math.abs(outerWidth / innerWidth - 1) < 0.01;`;
+
+test("Ctrl+plus and Ctrl+minus zoom the page by a step, Ctrl+0 resets it", async () => {
+  assert.ok(await session.run(NORMAL_SIZE), `zoom at the start: ${await zoom()}`);
+  await input(["key", "ctrl+plus"]);
+  await session.waitFor(ZOOMED_IN, "the page zoomed in");
+  assert.ok(Math.abs((await zoom()) - 1.1) < 0.01, `zoomed to ${await zoom()}`);
+  await input(["key", "ctrl+minus", "ctrl+minus"]);
+  await session.waitFor(ZOOMED_OUT, "the page zoomed out");
+  await input(["key", "ctrl+0"]);
+  await session.waitFor(NORMAL_SIZE, "the normal size");
+});
+
+test("the window's size and zoom are those of the last run", async () => {
+  const [window] = await viewableWindows(xvfb.display, "Bantrel Desktop");
+  assert.deepEqual([window.width, window.height], [800, 600], "the first run's size");
+  await session.setWindowSize(1000, 700);
+  await input(["key", "ctrl+equal"]);
+  await session.waitFor(ZOOMED_IN, "the page zoomed in");
+  await session.close();
+
+  assert.deepEqual(JSON.parse(fs.readFileSync(stateFile, "utf8")),
+    { width: 1000, height: 700, maximized: false, zoom: 1.1 });
+  session = await Session.open(driver, programBinary);
+  await session.waitFor(PAGE_DRAWN, "the page");
+  const windows = await viewableWindows(xvfb.display, "Bantrel Desktop");
+  assert.deepEqual(windows.map((w) => [w.width, w.height]), [[1000, 700]]);
+  assert.ok(Math.abs((await zoom()) - 1.1) < 0.01, `zoom after the restart: ${await zoom()}`);
+});
+
+test("a damaged state file gives the first run's window", async () => {
+  await session.close();
+  fs.writeFileSync(stateFile, '{"width": -1e999, "height": "tall", "zoom": [');
+  session = await Session.open(driver, programBinary);
+  await session.waitFor(PAGE_DRAWN, "the page");
+  const windows = await viewableWindows(xvfb.display, "Bantrel Desktop");
+  assert.deepEqual(windows.map((w) => [w.width, w.height]), [[800, 600]]);
+  assert.ok(await session.run(NORMAL_SIZE), `zoom: ${await zoom()}`);
+});
+
+test("Ctrl+Q closes the window and ends the program, keeping its size", async () => {
+  await session.setWindowSize(900, 650);
+  await input(["key", "ctrl+q"]);
+  for (let i = 0; i < 100 && (await viewableWindows(xvfb.display, "Bantrel Desktop")).length > 0; i++)
+    await new Promise((r) => setTimeout(r, 50));
+  assert.deepEqual(await viewableWindows(xvfb.display, "Bantrel Desktop"), []);
+  assert.deepEqual(JSON.parse(fs.readFileSync(stateFile, "utf8")),
+    { width: 900, height: 650, maximized: false, zoom: 1 });
+  await session.close().catch(() => {});
+  session = undefined;
+});
