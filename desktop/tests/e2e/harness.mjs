@@ -247,14 +247,27 @@ export class Session {
   }
 
   // A real click (a user gesture) on the element matching `css`.
-  async click(css) {
-    return command(this.base, "POST", `/session/${this.id}/element/${await this.element(css)}/click`, {});
+  click(css) {
+    return this.clickFound("css selector", css);
   }
 
   // A real click on the first button whose text, white space trimmed, is `text`.
-  async clickButton(text) {
-    const button = await this.find("xpath", `//button[normalize-space(.)=${JSON.stringify(text)}]`);
-    return command(this.base, "POST", `/session/${this.id}/element/${button}/click`, {});
+  clickButton(text) {
+    return this.clickFound("xpath", `//button[normalize-space(.)=${JSON.stringify(text)}]`);
+  }
+
+  // Lists redraw as relays answer, so an element may be missing for a moment
+  // or replaced between finding and clicking it: try again for a few seconds.
+  async clickFound(using, value) {
+    for (let attempt = 0; ; attempt++) {
+      try {
+        const element = await this.find(using, value);
+        return await command(this.base, "POST", `/session/${this.id}/element/${element}/click`, {});
+      } catch (error) {
+        if (attempt >= 100 || !/no such element|stale element reference/.test(error.message)) throw error;
+        await new Promise((r) => setTimeout(r, 50));
+      }
+    }
   }
 
   // Real key presses into the element matching `css` (typed after its current text).
