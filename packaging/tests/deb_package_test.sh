@@ -78,7 +78,7 @@ metainfo="$root/usr/share/metainfo/$app_id.metainfo.xml"
 desktop-file-validate "$entry" >"$scratch/desktop-file-validate.log" 2>&1 || true
 [ ! -s "$scratch/desktop-file-validate.log" ] ||
   fail "desktop-file-validate: $(cat "$scratch/desktop-file-validate.log")"
-appstreamcli validate --no-net "$metainfo" >"$scratch/appstream.log" 2>&1 ||
+appstreamcli validate --no-net --strict "$metainfo" >"$scratch/appstream.log" 2>&1 ||
   fail "appstreamcli validate: $(cat "$scratch/appstream.log")"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo's release is not version $version"
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
