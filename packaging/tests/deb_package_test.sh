@@ -11,11 +11,11 @@ cpack=$1 build=$2 version=$3
 app_id=org.bantrel.desktop
 
 missing=()
-for tool in dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli; do
+for tool in dpkg-deb dpkg-shlibdeps file desktop-file-validate appstreamcli; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
 if ((${#missing[@]})); then
-  echo "SKIPPED: ${missing[*]} missing (scripts/setup.sh installs dpkg-dev, desktop-file-utils and appstream)"
+  echo "SKIPPED: ${missing[*]} missing (scripts/setup.sh installs dpkg-dev, file, desktop-file-utils and appstream)"
   exit 77
 fi
 
@@ -44,7 +44,7 @@ for expected in "Package=bantrel-desktop" "Version=$version" "Architecture=$arch
   [ "$(field "$name")" = "$value" ] || fail "$name is '$(field "$name")', expected '$value'"
 done
 [[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^\>]+@[^\>]+\>$ ]] || fail "Maintainer '$(field Maintainer)' is not 'Name <address>'"
-[ "$(dpkg-deb -I "$deb" | grep -c '^  *[^ ]')" -gt 2 ] || fail "the description has no long part"
+[ "$(field Description | wc -l)" -gt 1 ] || fail "the description has no long part"
 depends=$(field Depends)
 for library in libc6 libstdc++6 libgtk-3-0 libwebkit2gtk-4.1-0 libsecp256k1 libssl3 libbrotli1; do
   [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: $depends"
@@ -114,9 +114,11 @@ fi
 if command -v systemctl >/dev/null; then
   dpkg-deb -e "$deb" "$scratch/control"
   wants="$root/etc/systemd/user/default.target.wants/bantrel-signer.service"
-  DPKG_ROOT="$root" sh "$scratch/control/postinst" configure "" || fail "postinst configure failed"
-  [ -L "$wants" ] || fail "postinst did not enable the user service"
-  DPKG_ROOT="$root" sh "$scratch/control/prerm" remove || fail "prerm remove failed"
+  DPKG_ROOT="$root" sh "$scratch/control/postinst" configure "" >"$scratch/postinst.log" 2>&1 ||
+    fail "postinst configure failed: $(cat "$scratch/postinst.log")"
+  [ -L "$wants" ] || fail "postinst did not enable the user service: $(cat "$scratch/postinst.log")"
+  DPKG_ROOT="$root" sh "$scratch/control/prerm" remove >"$scratch/prerm.log" 2>&1 ||
+    fail "prerm remove failed: $(cat "$scratch/prerm.log")"
   [ ! -e "$wants" ] && [ ! -L "$wants" ] || fail "prerm did not disable the user service"
 else
   echo "note: systemctl is missing; the maintainer scripts are not run"
