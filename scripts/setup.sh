@@ -10,6 +10,8 @@ packages=(
   libwebkit2gtk-4.1-dev webkit2gtk-driver
   xvfb xauth x11-utils xdotool dbus dbus-x11 at-spi2-core
   chromium fonts-dejavu-core
+  # the .deb: cpack's computed Depends, and the checks of its desktop entry and metainfo
+  dpkg-dev file desktop-file-utils appstream
   nodejs
 )
 
