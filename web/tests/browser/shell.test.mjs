@@ -197,13 +197,21 @@ describe("code loaded on demand", () => {
   it("shows an error with a reload button when a screen's code cannot be fetched, and the reload recovers", async () => {
     const session = await harness.session({ user: makeUser(), signedIn: true });
     const page = await session.open("/");
-    await page.getByRole("button", { name: "Account menu" }).waitFor();
+    // The account menu and topic select arrive just after the first draw.
+    await page.waitForLoadState("networkidle");
     await page.route(isLaterScript, (route) => route.abort("connectionfailed"));
 
     await page.getByRole("link", { name: "Bounty", exact: true }).click();
-    const alert = page.getByRole("alert");
-    await alert.getByText("This screen could not be loaded").waitFor();
+    const alert = page.getByRole("alert").filter({ hasText: "This screen could not be loaded" });
+    await alert.waitFor();
     assert.equal(await page.getByRole("link", { name: "Bounty", exact: true }).count(), 1, "the header stays");
+
+    // Another screen draws again; coming back shows the error again.
+    await page.getByRole("link", { name: "Bantrel" }).click();
+    await page.waitForURL((url) => url.pathname === "/");
+    await alert.waitFor({ state: "detached" });
+    await page.getByRole("link", { name: "Bounty", exact: true }).click();
+    await alert.waitFor();
 
     await page.unroute(isLaterScript);
     await alert.getByRole("button", { name: "Reload" }).click();
