@@ -62,6 +62,20 @@ describe("header", () => {
       assert.ok(session.traffic.outside.includes(expected), "the picture was loaded (answered locally)");
     }
   });
+
+  it("draws before any relay has answered", async () => {
+    const gate = harness.relay.hold(() => true);
+    try {
+      const session = await harness.session({ user: makeUser(), signedIn: true });
+      const page = await session.open("/");
+      await page.getByRole("link", { name: "Bounty", exact: true }).waitFor();
+      await page.getByRole("button", { name: "Account menu" }).waitFor();
+      await waitUntil(() => gate.waiting() > 0, { what: "the page's first queries" });
+      assert.equal(await page.getByTestId("bounty-card").count(), 0, "no relay has answered yet");
+    } finally {
+      await gate.release();
+    }
+  });
 });
 
 describe("account menu", () => {
