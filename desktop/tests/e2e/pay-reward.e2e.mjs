@@ -90,7 +90,11 @@ test("a poster pays a hunter's solution through our signer and the wallet, and t
   await relay.publish(profileEvent(hunter, { name: "Hunter", lud16: `hunter@${lightning.service.domain}` }), applied, submitted);
 
   await session.click('[data-testid="bounty-title"]');
-  await session.waitFor(`return location.pathname.startsWith("/b/");`, "the bounty page");
+  // The address changes at once; the screen draws once its code has loaded.
+  await session.waitFor(
+    `return location.pathname.startsWith("/b/") && document.querySelector('a[href$="?tab=applications"]') !== null;`,
+    "the bounty page's tabs",
+  );
   await session.click('a[href$="?tab=applications"]');
   await session.waitFor(buttonNamed("Accept Solution"), "'Accept Solution' on the hunter's card");
   await session.clickButton("Accept Solution");

@@ -1,7 +1,7 @@
 import { BrowserRouter } from "react-router";
-import { RelaySheet } from "@/features/settings";
 import { ThemeProvider, useTheme } from "@/shared/theme";
 import { Toaster } from "@/shared/ui/sonner";
+import { RelaySheetOnDemand } from "./relay-sheet-on-demand";
 import { AppRoutes } from "./routes";
 import { ScrollToTop } from "./scroll-to-top";
 
@@ -17,7 +17,7 @@ export function App() {
       <ThemeProvider>
         <ScrollToTop />
         <AppRoutes />
-        <RelaySheet />
+        <RelaySheetOnDemand />
         <ThemedToaster />
       </ThemeProvider>
     </BrowserRouter>

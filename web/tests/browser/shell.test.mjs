@@ -1,5 +1,8 @@
+import fs from "node:fs";
+import path from "node:path";
 import { describe, it } from "node:test";
 import assert from "node:assert/strict";
+import { DIST_DIR } from "./harness/server.mjs";
 import { makeUser, profileEvent, useHarness, waitUntil } from "./harness/index.mjs";
 
 const harness = useHarness();
@@ -59,6 +62,20 @@ describe("header", () => {
       assert.equal(profileReqs.length, 1, "one kind-0 query");
       assert.ok(profileReqs[0].some((filter) => filter.authors?.includes(user.pubkey)));
       assert.deepEqual(session.traffic.outside, src ? [src] : [], "only the profile's own picture is fetched");
+    }
+  });
+
+  it("draws before any relay has answered", async () => {
+    const gate = harness.relay.hold(() => true);
+    try {
+      const session = await harness.session({ user: makeUser(), signedIn: true });
+      const page = await session.open("/");
+      await page.getByRole("link", { name: "Bounty", exact: true }).waitFor();
+      await page.getByRole("button", { name: "Account menu" }).waitFor();
+      await waitUntil(() => gate.waiting() > 0, { what: "the page's first queries" });
+      assert.equal(await page.getByTestId("bounty-card").count(), 0, "no relay has answered yet");
+    } finally {
+      await gate.release();
     }
   });
 });
@@ -179,5 +196,57 @@ describe("relay lists", () => {
     await page.keyboard.press("Escape");
     await sheet.waitFor({ state: "detached" });
     assert.equal(await page.evaluate(() => localStorage.getItem("bantrel-relay-storage").includes("relaySheetOpen")), false);
+  });
+});
+
+describe("code loaded on demand", () => {
+  // Scripts the start page names load at start; every other one is fetched later.
+  const startScripts = () =>
+    [...fs.readFileSync(path.join(DIST_DIR, "index.html"), "utf8").matchAll(/(?:src|href)="(\/assets\/[^"]+\.js)"/g)].map(
+      (match) => match[1],
+    );
+  const isLaterScript = (url) => {
+    const { pathname } = new URL(url);
+    return pathname.endsWith(".js") && !startScripts().includes(pathname);
+  };
+
+  it("shows an error with a reload button when a screen's code cannot be fetched, and the reload recovers", async () => {
+    const session = await harness.session({ user: makeUser(), signedIn: true });
+    const page = await session.open("/");
+    // The account menu and topic select arrive just after the first draw.
+    await page.waitForLoadState("networkidle");
+    await page.route(isLaterScript, (route) => route.abort("connectionfailed"));
+
+    await page.getByRole("link", { name: "Bounty", exact: true }).click();
+    const alert = page.getByRole("alert").filter({ hasText: "This screen could not be loaded" });
+    await alert.waitFor();
+    assert.equal(await page.getByRole("link", { name: "Bounty", exact: true }).count(), 1, "the header stays");
+
+    // Another screen draws again; coming back shows the error again.
+    await page.getByRole("link", { name: "Bantrel" }).click();
+    await page.waitForURL((url) => url.pathname === "/");
+    await alert.waitFor({ state: "detached" });
+    await page.getByRole("link", { name: "Bounty", exact: true }).click();
+    await alert.waitFor();
+
+    await page.unroute(isLaterScript);
+    await alert.getByRole("button", { name: "Reload" }).click();
+    await page.getByRole("button", { name: "Create Bounty" }).waitFor();
+    assert.equal(new URL(page.url()).pathname, "/create");
+  });
+
+  it("opens the account menu pressed before its code arrived, once it has", async () => {
+    const session = await harness.session({ user: makeUser(), signedIn: true });
+    let release;
+    const held = new Promise((resolve) => (release = resolve));
+    await session.context.route(isLaterScript, async (route) => {
+      await held;
+      await route.continue();
+    });
+    const page = await session.open("/");
+    await page.getByRole("button", { name: "Account menu" }).click();
+    assert.equal(await page.getByRole("menuitem").count(), 0);
+    release();
+    await page.getByRole("menuitem", { name: "Sign Out" }).waitFor();
   });
 });

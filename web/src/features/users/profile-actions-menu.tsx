@@ -1,4 +1,5 @@
-import { nip19, type NostrEvent } from "nostr-tools";
+import type { NostrEvent } from "nostr-tools";
+import * as nip19 from "nostr-tools/nip19";
 import { EllipsisVertical } from "lucide-react";
 import { BroadcastMenu, copyWithNotice } from "@/shared/components";
 import { Button } from "@/shared/ui/button";

@@ -1,5 +1,5 @@
 import { useEffect, useState, type ReactNode } from "react";
-import { nip19 } from "nostr-tools";
+import * as nip19 from "nostr-tools/nip19";
 import { Copy, Globe, Zap } from "lucide-react";
 import { AvatarImage, copyWithNotice, GithubMark } from "@/shared/components";
 import { profileDisplayName, profilePicture, useProfile } from "@/shared/profiles";

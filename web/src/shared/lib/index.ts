@@ -2,3 +2,4 @@ export { cn } from "./utils";
 export { eventAge } from "./format-age";
 export { formatNumber, numberFormatFor } from "./format-number";
 export { copyText } from "./clipboard";
+export { lazyComponent } from "./lazy-component";
