@@ -15,8 +15,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build="${1:-$root/build}"
 
-cmake --build "$build" -j2 --target bantrel_desktop bantrel_desktop_bench bantrel_desktop_automation \
-  bantrel_desktop_socket_echo bantrel-signer >/dev/null
 program="$build/desktop/bantrel-desktop"
 bench_program="$build/desktop/bantrel-desktop-bench"
 automation="$build/desktop/tests/bantrel-desktop-automation"
@@ -32,11 +30,23 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# First pass: build, start a display, and run the second pass on one session
+# bus of its own, as on any desktop (without one, every start autolaunches a
+# bus of its own, which no user's start pays).
+if [ -z "${BANTREL_BENCH_DISPLAY:-}" ]; then
+  cmake --build "$build" -j2 --target bantrel_desktop bantrel_desktop_bench bantrel_desktop_automation \
+    bantrel_desktop_socket_echo bantrel-signer >/dev/null
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+  pids+=($!)
+  while [ ! -s "$work/display" ]; do sleep 0.05; done
+  export DISPLAY=":$(head -n1 "$work/display")" BANTREL_BENCH_DISPLAY=1
+  # The bus's services (accessibility, portals) talk on its streams; only a
+  # failed run shows what they said.
+  dbus-run-session -- bash "$0" "$build" 2>"$work/bus.log" | grep -v '^SpiRegistry' \
+    || { cat "$work/bus.log" >&2; exit 1; }
+  exit 0
+fi
 export WEBKIT_DISABLE_COMPOSITING_MODE=1 BANTREL_WEB_DIR="$root/web"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-while [ ! -s "$work/display" ]; do sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
 
 # -- sizes
 stripped=$(strip -o "$work/stripped" "$program" && stat -c %s "$work/stripped")
@@ -56,10 +66,8 @@ if [ "${BENCH_TRACE:-0}" = 1 ]; then
   BANTREL_TRACE_UNPACKING=1 "$bench_program" | sed 's/^/  /'
 fi
 
-# -- cold start and memory, side by side with chromium --app, on one session
-# bus as on any desktop (without one, every start autolaunches a bus of its
-# own, which no user's start pays)
-dbus-run-session -- node "$here/compare.mjs" "$bench_program" "$dist" "${BENCH_RUNS:-7}" 2>"$work/compare.log" \
+# -- cold start and memory, side by side with chromium --app
+node "$here/compare.mjs" "$bench_program" "$dist" "${BENCH_RUNS:-7}" 2>"$work/compare.log" \
   || { cat "$work/compare.log" >&2; exit 1; }
 
 # -- sign_event through the bridge, against our own signer on a socket of this
