@@ -291,14 +291,19 @@ export const buttonNamed = (text) =>
   `return [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === ${JSON.stringify(text)}) !== undefined;`;
 
 // Points the page's read and publish relays at `relayUrl` (they are read when
-// the page starts, so it is reloaded), then signs in through the signer.
-export async function signInWithRelay(session, relayUrl) {
+// the page starts, so it is reloaded).
+export async function useRelay(session, relayUrl) {
   await session.run(`
     localStorage.setItem("bantrel-relay-storage",
       JSON.stringify({ state: { subscribeRelays: [args[0]], publishRelays: [args[0]] }, version: 0 }));
     return true;`, relayUrl);
   await session.refresh();
   await session.waitFor(PAGE_DRAWN, "the page");
+}
+
+// Points the page at `relayUrl`, then signs in through the signer.
+export async function signInWithRelay(session, relayUrl) {
+  await useRelay(session, relayUrl);
   await session.click('a[href="/signin"]');
   await session.waitFor(buttonNamed("Nostr Extension"), "the sign-in page");
   await session.click("button");

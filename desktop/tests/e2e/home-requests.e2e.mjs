@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
-import { Session, programEnv, requiredEnv, startDriver, startXvfb, tempDir, SOCKET_PATH } from "./harness.mjs";
+import { Session, programEnv, requiredEnv, startDriver, startXvfb, tempDir, useRelay, SOCKET_PATH } from "./harness.mjs";
 
 const program = requiredEnv("BANTREL_DESKTOP_AUTOMATION");
 const webDir = requiredEnv("BANTREL_WEB_DIR");
@@ -42,15 +42,10 @@ after(async () => {
 });
 
 test("home with ten bounties by ten authors sends exactly three REQs: list, profiles, counts", async () => {
-  // The relay list is read when the page starts: store it, then start again.
-  await session.run(`
-    localStorage.setItem("bantrel-relay-storage",
-      JSON.stringify({ state: { subscribeRelays: [args[0]], publishRelays: [args[0]] }, version: 0 }));
-    return true;`, relay.url);
-  await session.refresh();
+  await useRelay(session, relay.url);
   await session.waitFor(`
     const texts = (id) => [...document.querySelectorAll('[data-testid="' + id + '"]')].map((e) => e.textContent);
-    return texts("bounty-title").length === 10 && texts("author-name").every((name) => name.startsWith("Author "))
+    return texts("bounty-title").length === 10 && texts("author-name").length === 10 && texts("author-name").every((name) => name.startsWith("Author "))
       && texts("hunter-count").length === 10;`, "ten cards with their authors' names and counts");
   // Longer than the page's lookup batching, so a late extra REQ would be seen.
   await new Promise((r) => setTimeout(r, 1500));
