@@ -3,15 +3,24 @@ import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
 import path from "node:path";
 
+const isReexportIndex = (id: string) => /\/src\/.+\/index\.tsx?$/.test(id);
+
 export default defineConfig({
   plugins: [react(), tailwindcss()],
   resolve: {
-    alias: { "@": path.resolve(__dirname, "src") },
+    alias: { "@": path.resolve(import.meta.dirname, "src") },
   },
   // The desktop shell's development build loads the page from here.
   server: { port: 1421, strictPort: true },
   build: {
     outDir: "dist",
     emptyOutDir: true,
+    rolldownOptions: {
+      // Our index.ts files only re-export. Saying so lets a screen that loads
+      // on demand take the modules it uses from a shared index without the
+      // index pulling all of its neighbours into the first screen's script.
+      // Every other module keeps what its package.json says.
+      treeshake: { moduleSideEffects: (id: string) => (isReexportIndex(id) ? false : undefined) },
+    },
   },
 });

@@ -1,7 +1,7 @@
 import { BrowserRouter } from "react-router";
-import { RelaySheet } from "@/features/settings";
 import { ThemeProvider, useTheme } from "@/shared/theme";
 import { Toaster } from "@/shared/ui/sonner";
+import { RelaySheetOnDemand } from "./relay-sheet-on-demand";
 import { AppRoutes } from "./routes";
 
 // sonner knows only these three; any other stored value shows the light palette.
@@ -15,7 +15,7 @@ export function App() {
     <BrowserRouter>
       <ThemeProvider>
         <AppRoutes />
-        <RelaySheet />
+        <RelaySheetOnDemand />
         <ThemedToaster />
       </ThemeProvider>
     </BrowserRouter>

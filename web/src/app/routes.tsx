@@ -2,13 +2,19 @@
 // no layout, no header; only the toast area beside the table stays.
 import type { ReactNode } from "react";
 import { Route, Routes } from "react-router";
-import { BountyPage, HomePage, TopicPage } from "@/features/bounties";
-import { CreateBountyPage } from "@/features/create-bounty";
-import { SettingsPage } from "@/features/settings";
-import { SignInPage } from "@/features/sign-in";
-import { UserPage } from "@/features/users";
+import { HomePage } from "@/features/bounties";
+import { lazyComponent } from "@/shared/lib";
 import { BareLayout } from "./layouts/bare-layout";
 import { MainLayout } from "./layouts/main-layout";
+
+// The home screen is in the start script; every other screen loads when it is
+// first shown.
+const CreateBountyPage = lazyComponent(() => import("@/features/create-bounty"), (m) => m.CreateBountyPage);
+const BountyPage = lazyComponent(() => import("@/features/bounties/detail/bounty-page"), (m) => m.BountyPage);
+const TopicPage = lazyComponent(() => import("@/features/bounties/list/topic-page"), (m) => m.TopicPage);
+const UserPage = lazyComponent(() => import("@/features/users"), (m) => m.UserPage);
+const SettingsPage = lazyComponent(() => import("@/features/settings"), (m) => m.SettingsPage);
+const SignInPage = lazyComponent(() => import("@/features/sign-in/sign-in-page"), (m) => m.SignInPage);
 
 interface ScreenRoute {
   path: string;

@@ -1,5 +1,8 @@
+import fs from "node:fs";
+import path from "node:path";
 import { describe, it } from "node:test";
 import assert from "node:assert/strict";
+import { DIST_DIR } from "./harness/server.mjs";
 import { makeUser, profileEvent, useHarness, waitUntil } from "./harness/index.mjs";
 
 const harness = useHarness();
@@ -177,5 +180,57 @@ describe("relay lists", () => {
     await page.keyboard.press("Escape");
     await sheet.waitFor({ state: "detached" });
     assert.equal(await page.evaluate(() => localStorage.getItem("bantrel-relay-storage").includes("relaySheetOpen")), false);
+  });
+});
+
+describe("code loaded on demand", () => {
+  // Scripts the start page names load at start; every other one is fetched later.
+  const startScripts = () =>
+    [...fs.readFileSync(path.join(DIST_DIR, "index.html"), "utf8").matchAll(/(?:src|href)="(\/assets\/[^"]+\.js)"/g)].map(
+      (match) => match[1],
+    );
+  const isLaterScript = (url) => {
+    const { pathname } = new URL(url);
+    return pathname.endsWith(".js") && !startScripts().includes(pathname);
+  };
+
+  it("shows an error with a reload button when a screen's code cannot be fetched, and the reload recovers", async () => {
+    const session = await harness.session({ user: makeUser(), signedIn: true });
+    const page = await session.open("/");
+    // The account menu and topic select arrive just after the first draw.
+    await page.waitForLoadState("networkidle");
+    await page.route(isLaterScript, (route) => route.abort("connectionfailed"));
+
+    await page.getByRole("link", { name: "Bounty", exact: true }).click();
+    const alert = page.getByRole("alert").filter({ hasText: "This screen could not be loaded" });
+    await alert.waitFor();
+    assert.equal(await page.getByRole("link", { name: "Bounty", exact: true }).count(), 1, "the header stays");
+
+    // Another screen draws again; coming back shows the error again.
+    await page.getByRole("link", { name: "Bantrel" }).click();
+    await page.waitForURL((url) => url.pathname === "/");
+    await alert.waitFor({ state: "detached" });
+    await page.getByRole("link", { name: "Bounty", exact: true }).click();
+    await alert.waitFor();
+
+    await page.unroute(isLaterScript);
+    await alert.getByRole("button", { name: "Reload" }).click();
+    await page.getByRole("button", { name: "Create Bounty" }).waitFor();
+    assert.equal(new URL(page.url()).pathname, "/create");
+  });
+
+  it("opens the account menu pressed before its code arrived, once it has", async () => {
+    const session = await harness.session({ user: makeUser(), signedIn: true });
+    let release;
+    const held = new Promise((resolve) => (release = resolve));
+    await session.context.route(isLaterScript, async (route) => {
+      await held;
+      await route.continue();
+    });
+    const page = await session.open("/");
+    await page.getByRole("button", { name: "Account menu" }).click();
+    assert.equal(await page.getByRole("menuitem").count(), 0);
+    release();
+    await page.getByRole("menuitem", { name: "Sign Out" }).waitFor();
   });
 });

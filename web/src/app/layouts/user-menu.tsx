@@ -1,6 +1,6 @@
 import type { ReactNode } from "react";
 import { useNavigate } from "react-router";
-import { nip19 } from "nostr-tools";
+import * as nip19 from "nostr-tools/nip19";
 import {
   DropdownMenu,
   DropdownMenuContent,
@@ -11,14 +11,14 @@ import {
 import { useRelaySettings, useSession } from "@/shared/stores";
 
 // The account menu, opened by its trigger (the header avatar).
-export function UserMenu({ children }: { children: ReactNode }) {
+export function UserMenu({ children, defaultOpen = false }: { children: ReactNode; defaultOpen?: boolean }) {
   const navigate = useNavigate();
   const pubkey = useSession((state) => state.pubkey);
   const setPubkey = useSession((state) => state.setPubkey);
   const setRelaySheetOpen = useRelaySettings((state) => state.setRelaySheetOpen);
 
   return (
-    <DropdownMenu modal={false}>
+    <DropdownMenu modal={false} defaultOpen={defaultOpen}>
       <DropdownMenuTrigger asChild>{children}</DropdownMenuTrigger>
       <DropdownMenuContent align="end" className="w-40">
         {pubkey && (

@@ -1,6 +1,6 @@
 // Reading a NIP-39 GitHub claim. The user name and the gist id come from
 // other people's profiles, so each must stay exactly one path segment.
-import { nip19 } from "nostr-tools";
+import * as nip19 from "nostr-tools/nip19";
 
 const GIST_HOST = "https://gist.githubusercontent.com";
 const GITHUB_HOST = "https://github.com";

@@ -1,6 +1,7 @@
 // The create form asks the shell's "sign_event" command itself, with the
 // record's JSON text, and takes back the signed event's JSON text.
-import { verifyEvent, type NostrEvent } from "nostr-tools";
+import type { NostrEvent } from "nostr-tools";
+import { verifyEvent } from "nostr-tools/pure";
 import { invokeCommand } from "@/shared/bridge";
 import type { UnsignedBountyRecord } from "./bounty-record";
 

@@ -1,2 +1,1 @@
-export { SignInPage } from "./sign-in-page";
 export { SignInButton } from "./sign-in-button";

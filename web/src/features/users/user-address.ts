@@ -1,5 +1,5 @@
 // Turns the "/u/:npub" route parameter into the user's hex pubkey, or nothing.
-import { nip19 } from "nostr-tools";
+import * as nip19 from "nostr-tools/nip19";
 import { NPUB_ALIASES } from "@/shared/stores";
 
 export function resolveUserAddress(param: string | undefined): string | undefined {

@@ -1,5 +1,6 @@
 // The NIP-07 signer object, backed by the shell's bridge commands.
-import { nip19, type NostrEvent } from "nostr-tools";
+import type { NostrEvent } from "nostr-tools";
+import * as nip19 from "nostr-tools/nip19";
 import { invokeCommand } from "./invoke";
 
 export interface WindowNostr {

@@ -10,3 +10,5 @@ export { LoadMoreButton } from "./load-more-button";
 export { showNothingOlder } from "./nothing-older-notice";
 export { showPublishFailure } from "./publish-failure";
 export { RewardAmount } from "./reward-amount";
+export { LoadFailureBoundary } from "./load-failure-boundary";
+export { OnDemand } from "./on-demand";

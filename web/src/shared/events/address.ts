@@ -1,5 +1,6 @@
 // Addresses of addressable events and their naddr form.
-import { nip19, type NostrEvent } from "nostr-tools";
+import type { NostrEvent } from "nostr-tools";
+import * as nip19 from "nostr-tools/nip19";
 import { getTagValue } from "./tags";
 
 export function addressTagValue(kind: number | string, pubkey: string, d: string): string {

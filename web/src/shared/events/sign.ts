@@ -1,5 +1,6 @@
 // Turning an unsigned event into a signed one through window.nostr.
-import { verifyEvent, type NostrEvent } from "nostr-tools";
+import type { NostrEvent } from "nostr-tools";
+import { verifyEvent } from "nostr-tools/pure";
 import { computeEventId } from "./event-id";
 
 export interface UnsignedNostrEvent {

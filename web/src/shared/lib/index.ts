@@ -1,2 +1,3 @@
 export { cn } from "./utils";
 export { eventAge } from "./format-age";
+export { lazyComponent } from "./lazy-component";

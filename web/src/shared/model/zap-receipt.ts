@@ -2,7 +2,8 @@
 // Anyone can publish a kind-9735 event naming any id, so a receipt counts
 // only when the zap request inside it is signed by the poster and names the
 // application (NIP-57: the receipt's "description" is that request).
-import { validateEvent, verifyEvent, type NostrEvent } from "nostr-tools";
+import type { NostrEvent } from "nostr-tools";
+import { validateEvent, verifyEvent } from "nostr-tools/pure";
 import { getTagValue } from "@/shared/events";
 import { ZAP_RECEIPT_KIND, ZAP_REQUEST_KIND } from "./kinds";
 

@@ -1,5 +1,6 @@
 // Reading profile (kind 0) content and the display fallbacks for it.
-import { nip19, type NostrEvent } from "nostr-tools";
+import type { NostrEvent } from "nostr-tools";
+import * as nip19 from "nostr-tools/nip19";
 import { AVATAR_URL_BASE } from "@/shared/stores";
 
 export interface ProfileContent {

@@ -1,5 +1,5 @@
 // Turns the "/b/:naddr" route parameter into the bounty it names, or nothing.
-import { nip19 } from "nostr-tools";
+import * as nip19 from "nostr-tools/nip19";
 import { isHexKey } from "@/shared/events";
 import { BOUNTY_KIND } from "@/shared/model";
 

@@ -7,7 +7,7 @@ const ALL = "all";
 type ChosenState = { topic?: string } | null;
 
 /** Picks a topic: "all" leads home, a topic to "/tag/" and the topic. */
-export function TopicSelect() {
+export function TopicSelect({ defaultOpen = false }: { defaultOpen?: boolean }) {
   const { tag } = useParams();
   const location = useLocation();
   const navigate = useNavigate();
@@ -21,7 +21,7 @@ export function TopicSelect() {
   }
 
   return (
-    <Select value={value} onValueChange={choose}>
+    <Select value={value} onValueChange={choose} defaultOpen={defaultOpen}>
       <SelectTrigger className="w-[180px]" aria-label="Topic">
         <SelectValue placeholder="Select tag" />
       </SelectTrigger>
