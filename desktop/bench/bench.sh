@@ -46,7 +46,7 @@ if [ -z "${BANTREL_BENCH_DISPLAY:-}" ]; then
     || { cat "$work/bus.log" >&2; exit 1; }
   exit 0
 fi
-export WEBKIT_DISABLE_COMPOSITING_MODE=1 BANTREL_WEB_DIR="$root/web"
+export BANTREL_WEB_DIR="$root/web"
 
 # -- sizes
 stripped=$(strip -o "$work/stripped" "$program" && stat -c %s "$work/stripped")

@@ -158,8 +158,6 @@ export function programEnv(display, home) {
   return {
     ...process.env,
     DISPLAY: display,
-    // Software rendering under Xvfb draws nothing with compositing on.
-    WEBKIT_DISABLE_COMPOSITING_MODE: "1",
     XDG_DATA_HOME: path.join(home, "data"),
     XDG_CACHE_HOME: path.join(home, "cache"),
     XDG_CONFIG_HOME: path.join(home, "config"),
