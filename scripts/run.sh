@@ -43,7 +43,7 @@ fi
 program="$build/desktop/bantrel-desktop"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run: no display found; running under Xvfb (nothing will be visible)"
-  WEBKIT_DISABLE_COMPOSITING_MODE=1 xvfb-run -a "$program"
+  xvfb-run -a "$program"
 else
   "$program"
 fi

@@ -4,6 +4,7 @@
 
 #include "webkitgtk/asset_scheme.hpp"
 #include "webkitgtk/crash_recovery.hpp"
+#include "webkitgtk/drawing_policy.hpp"
 #include "webkitgtk/glib_handles.hpp"
 #include "webkitgtk/navigation.hpp"
 #include "webkitgtk/shortcuts.hpp"
@@ -132,6 +133,7 @@ Result<Ok, std::string> run_shell(const ShellConfig& config, const AssetTable& a
 
     auto view = create_web_view(context.get(), content.get(), options);
     if (!view) return fail(std::string("cannot create the web view"));
+    choose_drawing(view.get());
     bridge.connect(view.get());
     NavigationPolicy navigation(origin, config.outside_link_pattern);
     navigation.apply_to(view.get());

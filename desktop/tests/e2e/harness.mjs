@@ -158,8 +158,6 @@ export function programEnv(display, home) {
   return {
     ...process.env,
     DISPLAY: display,
-    // Software rendering under Xvfb draws nothing with compositing on.
-    WEBKIT_DISABLE_COMPOSITING_MODE: "1",
     XDG_DATA_HOME: path.join(home, "data"),
     XDG_CACHE_HOME: path.join(home, "cache"),
     XDG_CONFIG_HOME: path.join(home, "config"),
@@ -310,14 +308,19 @@ export const buttonNamed = (text) =>
   `return [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === ${JSON.stringify(text)}) !== undefined;`;
 
 // Points the page's read and publish relays at `relayUrl` (they are read when
-// the page starts, so it is reloaded), then signs in through the signer.
-export async function signInWithRelay(session, relayUrl) {
+// the page starts, so it is reloaded).
+export async function useRelay(session, relayUrl) {
   await session.run(`
     localStorage.setItem("bantrel-relay-storage",
       JSON.stringify({ state: { subscribeRelays: [args[0]], publishRelays: [args[0]] }, version: 0 }));
     return true;`, relayUrl);
   await session.refresh();
   await session.waitFor(PAGE_DRAWN, "the page");
+}
+
+// Points the page at `relayUrl`, then signs in through the signer.
+export async function signInWithRelay(session, relayUrl) {
+  await useRelay(session, relayUrl);
   await session.click('a[href="/signin"]');
   await session.waitFor(buttonNamed("Nostr Extension"), "the sign-in page");
   await session.click("button");

@@ -29,6 +29,8 @@ export async function startRelay() {
   const gates = new Set();
   // EVENTs a test has the relay refuse (see `refuse`).
   const refusals = new Set();
+  // Every REQ received, in arrival order (see `reqs`).
+  const received = [];
 
   function refusalOf(data) {
     const message = messageOfType(data, "EVENT");
@@ -57,6 +59,8 @@ export async function startRelay() {
   server.on("connection", (socket, request) => {
     relay.handleConnection(socket, request.socket.remoteAddress);
     socket.on("message", (data) => {
+      const req = messageOfType(data, "REQ");
+      if (req) received.push(req);
       const refused = refusalOf(data);
       if (refused) return socket.send(JSON.stringify(["OK", refused.id, false, refused.reason]));
       const gate = gateFor(data);
@@ -85,6 +89,10 @@ export async function startRelay() {
     /** What the relay holds for one NIP-01 filter (for checking what the page published). */
     async query(filter) {
       return relay.findEvents([filter]);
+    },
+    /** Every REQ message received so far, as sent: ["REQ", id, ...filters]. */
+    reqs() {
+      return [...received];
     },
     /**
      * Keeps every REQ with a filter for which `match(filter)` holds

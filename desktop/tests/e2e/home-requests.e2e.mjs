@@ -1,0 +1,60 @@
+// The home screen in the real program (its automation build) under Xvfb asks
+// the relay for what it shows in three REQs: the list, every author's
+// profile, every card's application count; the REQs are counted where they
+// arrive, at a real relay on 127.0.0.1 seeded with ten bounties by ten authors.
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { pathToFileURL } from "node:url";
+import { Session, programEnv, requiredEnv, startDriver, startXvfb, tempDir, useRelay, SOCKET_PATH } from "./harness.mjs";
+
+const program = requiredEnv("BANTREL_DESKTOP_AUTOMATION");
+const webDir = requiredEnv("BANTREL_WEB_DIR");
+const fromWeb = (file) => import(pathToFileURL(path.join(webDir, file)).href);
+
+let xvfb, driver, session, relay;
+const home = tempDir("home");
+
+before(async () => {
+  const [{ startRelay }, { makeUser, profileEvent, nowSeconds }] = await Promise.all([
+    fromWeb("tests/browser/harness/relay.mjs"),
+    fromWeb("tests/browser/harness/keys.mjs"),
+  ]);
+  const { bountyEvent } = await fromWeb("tests/browser/board/fixtures.mjs");
+  relay = await startRelay();
+  const authors = Array.from({ length: 10 }, makeUser);
+  await relay.publish(authors.flatMap((author, i) => [
+    profileEvent(author, { name: `Author ${i}` }),
+    bountyEvent(author, { d: `b${i}`, title: `Bounty ${i}`, created_at: nowSeconds() - i * 60 }),
+  ]));
+  xvfb = await startXvfb();
+  driver = await startDriver(programEnv(xvfb.display, home));
+  session = await Session.open(driver, program);
+});
+
+after(async () => {
+  await session?.close().catch(() => {});
+  await driver?.stop();
+  await xvfb?.stop();
+  await relay?.close();
+  for (const dir of [home, path.dirname(SOCKET_PATH)]) fs.rmSync(dir, { recursive: true, force: true });
+});
+
+test("home with ten bounties by ten authors sends exactly three REQs: list, profiles, counts", async () => {
+  await useRelay(session, relay.url);
+  await session.waitFor(`
+    const texts = (id) => [...document.querySelectorAll('[data-testid="' + id + '"]')].map((e) => e.textContent);
+    return texts("bounty-title").length === 10 && texts("author-name").length === 10 && texts("author-name").every((name) => name.startsWith("Author "))
+      && texts("hunter-count").length === 10;`, "ten cards with their authors' names and counts");
+  // Longer than the page's lookup batching, so a late extra REQ would be seen.
+  await new Promise((r) => setTimeout(r, 1500));
+
+  const reqs = relay.reqs().map(([, , ...filters]) => filters);
+  const kindsOf = (filters) => [...new Set(filters.flatMap((f) => f.kinds ?? []))].sort().join(",");
+  assert.deepEqual(reqs.map(kindsOf).sort(), ["0", "30050", "30051"], JSON.stringify(reqs));
+  const [profiles] = reqs.find((filters) => kindsOf(filters) === "0");
+  assert.equal(new Set(profiles.authors).size, 10, "one REQ asks for every author's profile");
+  const [counts] = reqs.find((filters) => kindsOf(filters) === "30051");
+  assert.equal(new Set(counts["#a"]).size, 10, "one REQ counts the applications of every card");
+});
