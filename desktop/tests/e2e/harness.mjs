@@ -384,7 +384,18 @@ export function recordDefaultHandler(dataHome, configHome) {
 // Viewable top-level windows titled `title`, with their sizes.
 export async function viewableWindows(display, title) {
   const run = promisify(execFile);
-  const { stdout } = await run("xwininfo", ["-display", display, "-root", "-tree"]);
+  // The tree listing itself fails when a window vanishes while it is walked
+  // (BadWindow): list again.
+  const tree = async (attempt = 0) => {
+    try {
+      return await run("xwininfo", ["-display", display, "-root", "-tree"]);
+    } catch (error) {
+      if (attempt >= 10 || !/Bad (Window|Drawable)/.test(error.message)) throw error;
+      await new Promise((r) => setTimeout(r, 50));
+      return tree(attempt + 1);
+    }
+  };
+  const { stdout } = await tree();
   const windows = [];
   for (const line of stdout.split("\n")) {
     const m = line.match(/^\s*(0x[0-9a-f]+) "([^"]*)".*?\s(\d+)x(\d+)\+/);
