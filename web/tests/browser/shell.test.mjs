@@ -45,10 +45,12 @@ describe("header", () => {
       const page = await session.open("/settings");
       const avatar = page.getByRole("button", { name: "Account menu" }).locator("img");
       // Without a picture the avatar is drawn from the key, with no request.
-      await page.waitForFunction(
-        ([image, want]) => (want ? image.getAttribute("src") === want : image.dataset.avatar === "drawn"),
-        [await avatar.elementHandle(), src],
-      );
+      // The image is looked up on each check: the stand-in button is replaced
+      // once the menu's code has loaded.
+      await page.waitForFunction((want) => {
+        const image = document.querySelector('button[aria-label="Account menu"] img');
+        return image !== null && (want ? image.getAttribute("src") === want : image.dataset.avatar === "drawn");
+      }, src);
       assert.equal(await avatar.getAttribute("alt"), name);
       // The query has ended once the page closed its subscription.
       const profileReqs = await waitUntil(
