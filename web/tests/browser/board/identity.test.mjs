@@ -39,8 +39,9 @@ describe("identity and navigation", () => {
     assert.match(await card.getAttribute("src"), /^data:image\/svg\+xml,/);
     assert.ok(s.tried.includes(BROKEN_PICTURE), "the picture was tried first");
 
+    // Looked up on each check: the header's stand-in button is replaced once the menu's code arrives.
     const avatar = page.getByRole("button", { name: "Account menu" }).locator("img");
-    await page.waitForFunction((image) => image.dataset.avatar === "drawn", await avatar.elementHandle());
+    await page.waitForFunction(() => document.querySelector('button[aria-label="Account menu"] img')?.dataset.avatar === "drawn");
     // The same key draws the same picture everywhere.
     assert.equal(await avatar.getAttribute("src"), await card.getAttribute("src"));
   });
