@@ -151,6 +151,10 @@ Result<InvocationMessage, RefusedInvocation> read_invocation_message(std::string
     return out;
 }
 
+std::string reply_text(uint32_t id, const Json& value) {
+    return "[" + std::to_string(id) + "," + value.dump(-1, ' ', false, Json::error_handler_t::replace) + "]";
+}
+
 std::string reply_script(uint32_t id, const Json& value) {
     const std::string name = "_" + std::to_string(id);
     const std::string literal = value.dump(-1, ' ', false, Json::error_handler_t::replace);

@@ -87,8 +87,14 @@ struct RefusedInvocation {
 Result<InvocationMessage, RefusedInvocation> read_invocation_message(std::string_view text,
                                                                       const InvocationLimits& limits = {});
 
+// The answer as the entry point's own reply carries it back to the page that
+// posted the message: the JSON text [id, value], which the entry point hands
+// to the reply function "_" + id.
+std::string reply_text(uint32_t id, const Json& value);
+
 // The script that hands `value` to the page's reply function "_" + id, or
-// warns on the console when that function is gone (the page was reloaded).
+// warns on the console when that function is gone; for answers that outlive
+// the page that asked (it was reloaded meanwhile).
 std::string reply_script(uint32_t id, const Json& value);
 
 }  // namespace bantrel::desktop

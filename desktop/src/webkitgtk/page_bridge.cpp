@@ -8,13 +8,24 @@ namespace {
 
 constexpr const char* kMessageHandler = "bantrel";
 
-// Defines the invoke entry point before any page script runs. The poster is
-// captured so that page scripts cannot swap it out.
+// Defines the invoke entry point before any page script runs. Each message's
+// own reply brings its answer back as the text [id, value], handed to the
+// reply function "_" + id; null means there is none for this page. What it
+// calls is captured, so that page scripts cannot swap it out.
 constexpr const char* kBridgeScript = R"JS((function () {
   var handler = window.webkit.messageHandlers.bantrel;
   var post = handler.postMessage.bind(handler);
+  var then = Promise.prototype.then;
+  var parse = JSON.parse, stringify = JSON.stringify;
+  function deliver(text) {
+    if (typeof text !== "string") return;
+    var answer = parse(text), name = "_" + answer[0], reply = window[name];
+    if (typeof reply === "function") reply(answer[1]);
+    else console.warn("bantrel: the answer for " + name + " was dropped; the page no longer waits for it");
+  }
+  function lost(error) { console.warn("bantrel: an answer was lost: " + error); }
   Object.defineProperty(window, "__BANTREL_INVOKE__", {
-    value: function (message) { post(JSON.stringify(message)); },
+    value: function (message) { then.call(post(stringify(message)), deliver, lost); },
     enumerable: false, writable: false, configurable: false
   });
 })();)JS";
@@ -25,9 +36,10 @@ PageBridge::PageBridge(std::string origin, Dispatch dispatch)
     : origin_(std::move(origin)), dispatch_(std::move(dispatch)) {}
 
 Result<Ok, std::string> PageBridge::install(WebKitUserContentManager* content) {
-    message_connection_ = SignalConnection(
-        content, (std::string("script-message-received::") + kMessageHandler).c_str(), G_CALLBACK(on_message), this);
-    if (!webkit_user_content_manager_register_script_message_handler(content, kMessageHandler))
+    message_connection_ =
+        SignalConnection(content, (std::string("script-message-with-reply-received::") + kMessageHandler).c_str(),
+                         G_CALLBACK(on_message), this);
+    if (!webkit_user_content_manager_register_script_message_handler_with_reply(content, kMessageHandler, nullptr))
         return fail(std::string("cannot register the page bridge"));
     // A boxed type with its own reference count, not a GObject.
     std::unique_ptr<WebKitUserScript, decltype(&webkit_user_script_unref)> script(
@@ -41,13 +53,21 @@ Result<Ok, std::string> PageBridge::install(WebKitUserContentManager* content) {
 void PageBridge::connect(WebKitWebView* view) {
     view_ = view;
     channel_ = std::make_shared<PageChannel>(view);
+    load_connection_ = SignalConnection(view, "load-changed", G_CALLBACK(on_load_changed), this);
 }
 
-void PageBridge::on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
-    static_cast<PageBridge*>(self)->receive(webkit_javascript_result_get_js_value(result));
+gboolean PageBridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                gpointer self) {
+    static_cast<PageBridge*>(self)->receive(value, MessageReply(reply, jsc_value_get_context(value)));
+    return TRUE;
 }
 
-void PageBridge::receive(JSCValue* value) {
+void PageBridge::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+    auto* bridge = static_cast<PageBridge*>(self);
+    if (event == WEBKIT_LOAD_COMMITTED && bridge->channel_) bridge->channel_->page_replaced();
+}
+
+void PageBridge::receive(JSCValue* value, MessageReply message_reply) {
     // Only the page we serve may invoke commands.
     const char* address = view_ ? webkit_web_view_get_uri(view_) : nullptr;
     if (!address || !has_origin(address, origin_)) return;
@@ -58,12 +78,13 @@ void PageBridge::receive(JSCValue* value) {
     if (!message) {
         const RefusedInvocation& refused = message.error();
         if (refused.reply)
-            channel_->replier(refused.reply->callback, refused.reply->error).reject(refused.text);
+            channel_->replier(std::move(message_reply), refused.reply->callback, refused.reply->error)
+                .reject(refused.text);
         else
             channel_->warn("bantrel: an invocation without reply ids was ignored (" + refused.text + ")");
         return;
     }
-    Replier reply = channel_->replier(message->reply.callback, message->reply.error);
+    Replier reply = channel_->replier(std::move(message_reply), message->reply.callback, message->reply.error);
     if (!message->cmd_is_text) {
         reply.reject("invalid invocation: `cmd` is not a text");
         return;

@@ -34,14 +34,17 @@ public:
     void connect(WebKitWebView* view);
 
 private:
-    static void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
-    void receive(JSCValue* value);
+    static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                               gpointer self);
+    static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+    void receive(JSCValue* value, MessageReply reply);
 
     std::string origin_;
     Dispatch dispatch_;
     WebKitWebView* view_ = nullptr;
     std::shared_ptr<PageChannel> channel_;
     SignalConnection message_connection_;
+    SignalConnection load_connection_;
 };
 
 }  // namespace bantrel::desktop

@@ -109,4 +109,25 @@ TEST(Replier, AnswersOnceAndRejectsWhenDroppedUnanswered) {
     EXPECT_TRUE(answers[1].value.is_string());
 }
 
+
+// The page parses the reply text with JSON.parse; invalid UTF-8 in an answer
+// (a signer's text, say) must not make the whole reply unreadable.
+TEST(ReplyText, CarriesTheIdAndTheValueAsReadableJson) {
+    const struct {
+        uint32_t id;
+        Json value;
+        const char* text;
+    } cases[] = {
+        {4294967295u, Json("npub1x"), R"([4294967295,"npub1x"])"},
+        {0, Json(nullptr), "[0,null]"},
+        {7, Json::parse(R"({"b":1,"a":[true]})"), R"([7,{"b":1,"a":[true]}])"},
+        {9, Json(std::string("bad \xff byte")), "[9,\"bad \xEF\xBF\xBD byte\"]"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = reply_text(c.id, c.value);
+        EXPECT_EQ(text, c.text);
+        EXPECT_TRUE(Json::accept(text)) << text;
+    }
+}
+
 }  // namespace
