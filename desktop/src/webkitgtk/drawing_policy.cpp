@@ -29,6 +29,16 @@ bool gl_draws_in_software(const std::string& dri_dir, const char* libgl_always_s
     return mesa_told_software(libgl_always_software) || !has_render_node(dri_dir);
 }
 
+const char* gtk_gl_setting(bool software, const char* gdk_gl) {
+    return software && !gdk_gl ? "disable" : nullptr;
+}
+
+bool keep_gtk_off_gl() {
+    const bool software = gl_draws_in_software("/dev/dri", g_getenv("LIBGL_ALWAYS_SOFTWARE"));
+    const char* setting = gtk_gl_setting(software, g_getenv("GDK_GL"));
+    return setting && g_setenv("GDK_GL", setting, FALSE);
+}
+
 void choose_drawing(WebKitWebView* view) {
     if (!gl_draws_in_software("/dev/dri", g_getenv("LIBGL_ALWAYS_SOFTWARE"))) return;
     webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),

@@ -35,6 +35,12 @@ bool NavigationPolicy::may_show(std::string_view address) const {
     return has_origin(address, origin_) || address == "about:blank" || address == "about:srcdoc";
 }
 
+void NavigationPolicy::open_outside(const std::string& address) const {
+    auto launch = adopt_object(g_app_launch_context_new());
+    for (const std::string& variable : launch_unset_) g_app_launch_context_unsetenv(launch.get(), variable.c_str());
+    g_app_info_launch_default_for_uri_async(address.c_str(), launch.get(), nullptr, nullptr, nullptr);
+}
+
 gboolean NavigationPolicy::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                             WebKitPolicyDecisionType type, gpointer self) {
     const auto& policy = *static_cast<const NavigationPolicy*>(self);
@@ -50,9 +56,7 @@ gboolean NavigationPolicy::on_decide_policy(WebKitWebView*, WebKitPolicyDecision
         case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
             std::string address = request_address(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
             webkit_policy_decision_ignore(decision);
-            if (policy.links_.allows(address))
-                g_app_info_launch_default_for_uri_async(address.c_str(), nullptr, nullptr, nullptr,
-                                                        nullptr);
+            if (policy.links_.allows(address)) policy.open_outside(address);
             return TRUE;
         }
         default:

@@ -26,14 +26,19 @@ public:
 
     // Decides every navigation of `view` from now on, while this policy lives.
     void apply_to(WebKitWebView* view);
+    // Programs started for outside links run without `variable`, a setting
+    // of this program's own rather than the user's.
+    void launch_without(std::string variable) { launch_unset_.push_back(std::move(variable)); }
 
 private:
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                      WebKitPolicyDecisionType type, gpointer self);
     bool may_show(std::string_view address) const;
+    void open_outside(const std::string& address) const;
 
     std::string origin_;
     OutsideLinkRule links_;
+    std::vector<std::string> launch_unset_;
     std::vector<SignalConnection> connections_;
 };
 

@@ -121,6 +121,7 @@ std::string start_address(const ShellConfig& config, const ShellOptions& options
 
 Result<Ok, std::string> run_shell(const ShellConfig& config, const AssetTable& assets, const AssetTable& icons,
                                   Dispatch dispatch, const ShellOptions& options) {
+    const bool gtk_gl_off = keep_gtk_off_gl();
     if (auto started = start_gtk(config); !started) return started;
     const std::string origin = page_origin(config, options);
 
@@ -136,6 +137,7 @@ Result<Ok, std::string> run_shell(const ShellConfig& config, const AssetTable& a
     choose_drawing(view.get());
     bridge.connect(view.get());
     NavigationPolicy navigation(origin, config.outside_link_pattern);
+    if (gtk_gl_off) navigation.launch_without("GDK_GL");
     navigation.apply_to(view.get());
     const std::string start = start_address(config, options, origin);
     CrashRecovery recovery(start);

@@ -197,8 +197,31 @@ test("outside links open in the system's handler only from a new-window link tha
     opened = fs.readFileSync(openedLog, "utf8").split("\n").filter(Boolean);
   }
   assert.deepEqual(opened.sort(), expected);
+  assert.deepEqual(fs.readFileSync(`${openedLog}.env`, "utf8").split("\n").filter(Boolean),
+                   ["GDK_GL=unset", "GDK_GL=unset"]);
   assert.equal(await session.run(`return location.href;`), "bantrel://app/");
   await session.refresh();
+});
+
+// The program's own /proc environ is the one it was started with, so its web
+// process (started by it) is where the setting shows.
+test("GTK's own GL is off in the web process where GL could only be software", async () => {
+  const software = !fs.existsSync("/dev/dri") || !fs.readdirSync("/dev/dri").some((n) => n.startsWith("renderD"));
+  const probeHome = tempDir("gl-home");
+  const program = await ProbedProgram.start(programBinary, { ...env, XDG_DATA_HOME: path.join(probeHome, "data"),
+    XDG_CACHE_HOME: path.join(probeHome, "cache"), XDG_CONFIG_HOME: path.join(probeHome, "config") });
+  try {
+    assert.ok(await applicationDrawn(program));
+    const pids = await webProcessesBelow(program.pid);
+    assert.equal(pids.length, 1);
+    for (const pid of pids) {
+      const environ = fs.readFileSync(`/proc/${pid}/environ`, "latin1").split("\0");
+      assert.equal(environ.includes("GDK_GL=disable"), software, `process ${pid}`);
+    }
+  } finally {
+    await program.stop();
+    fs.rmSync(probeHome, { recursive: true, force: true });
+  }
 });
 
 // Kills the web process under `program` and waits for the page that comes

@@ -368,7 +368,10 @@ export function recordDefaultHandler(dataHome, configHome) {
   fs.mkdirSync(path.join(dataHome, "applications"), { recursive: true });
   fs.mkdirSync(configHome, { recursive: true });
   const recorder = path.join(dataHome, "record-open.sh");
-  fs.writeFileSync(recorder, `#!/bin/sh\necho "$1" >> '${log}'\n`, { mode: 0o755 });
+  // Beside each address, GDK_GL as the handler got it (the program's own
+  // setting must not reach the user's programs), in "<log>.env".
+  fs.writeFileSync(recorder, `#!/bin/sh\necho "$1" >> '${log}'\necho "GDK_GL=\${GDK_GL-unset}" >> '${log}.env'\n`,
+                   { mode: 0o755 });
   fs.writeFileSync(path.join(dataHome, "applications", "bantrel-e2e-opener.desktop"),
     `[Desktop Entry]\nType=Application\nName=e2e opener\nExec=${recorder} %u\nNoDisplay=true\n` +
     `MimeType=x-scheme-handler/https;x-scheme-handler/http;x-scheme-handler/mailto;\n`);

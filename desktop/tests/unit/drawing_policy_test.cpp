@@ -13,6 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using bantrel::desktop::gl_draws_in_software;
+using bantrel::desktop::gtk_gl_setting;
 
 class DriFolder : public ::testing::Test {
 protected:
@@ -44,6 +45,15 @@ TEST_F(DriFolder, MesaToldToDrawInSoftwareWinsOverAGpu) {
         {"", false}, {"0", false}, {"false", false}, {"FALSE", false}, {"1", true}, {"true", true}, {"yes", true},
     };
     for (const auto& [value, software] : values) EXPECT_EQ(gl_draws_in_software(dir(), value), software) << value;
+}
+
+// GTK's GL goes off only where it could only be software, and a setting of
+// the user's own is kept.
+TEST(GtkGl, TurnedOffOnlyForSoftwareAndNeverOverTheUsersSetting) {
+    EXPECT_STREQ(gtk_gl_setting(true, nullptr), "disable");
+    EXPECT_EQ(gtk_gl_setting(false, nullptr), nullptr);
+    EXPECT_EQ(gtk_gl_setting(true, "always"), nullptr);
+    EXPECT_EQ(gtk_gl_setting(true, ""), nullptr);
 }
 
 }  // namespace
