@@ -22,9 +22,15 @@ try {
   const pubkey = nip19.decode(login.value).data;
 
   // The page's clock is coarsened to whole milliseconds, so each sample is
-  // the mean of a batch of sequential calls; the median is over batches.
-  const batches = Number(runs), batchSize = 10;
+  // the mean of a batch of sequential calls; the median is over batches. The
+  // first calls are not counted: they share the machine with the page's own
+  // start (its first draw, its relay connections) and with first-use costs.
+  const batches = Number(runs), batchSize = 10, warmUp = 100;
   const times = await session.run(`${INVOKE};
+    for (let i = 0; i < args[3]; i++) {
+      const answer = await invoke("sign_event", { event: args[0] });
+      if (answer.outcome !== "resolved") throw answer.value;
+    }
     const times = [];
     for (let b = 0; b < args[1]; b++) {
       const start = performance.now();
@@ -34,10 +40,10 @@ try {
       }
       times.push((performance.now() - start) / args[2]);
     }
-    return times;`, JSON.stringify(unsigned(pubkey, "bench")), batches, batchSize);
+    return times;`, JSON.stringify(unsigned(pubkey, "bench")), batches, batchSize, warmUp);
   times.sort((a, b) => a - b);
   console.log(`page -> signer -> page sign_event round trip: median ${times[times.length >> 1].toFixed(2)} ms` +
-              ` (${batches} batches of ${batchSize} sequential calls; batch means` +
+              ` (${batches} batches of ${batchSize} sequential calls after ${warmUp} uncounted; batch means` +
               ` ${times[0].toFixed(2)} to ${times[times.length - 1].toFixed(2)} ms)`);
 
   // All started in one go; every answer must be the very event asked for,
