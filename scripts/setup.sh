@@ -9,6 +9,7 @@ packages=(
   libasio-dev libboost-dev nlohmann-json3-dev libsecp256k1-dev libssl-dev libgtest-dev libbrotli-dev
   libwebkit2gtk-4.1-dev webkit2gtk-driver
   xvfb xauth x11-utils xdotool dbus dbus-x11 at-spi2-core
+  libx11-dev  # the e2e check that the window shows the drawn page
   chromium fonts-dejavu-core
   # the .deb: cpack's computed Depends, and the checks of its desktop entry and metainfo
   dpkg-dev file desktop-file-utils appstream

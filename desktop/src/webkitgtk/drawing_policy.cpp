@@ -29,14 +29,35 @@ bool gl_draws_in_software(const std::string& dri_dir, const char* libgl_always_s
     return mesa_told_software(libgl_always_software) || !has_render_node(dri_dir);
 }
 
-const char* gtk_gl_setting(bool software, const char* gdk_gl) {
-    return software && !gdk_gl ? "disable" : nullptr;
+SoftwareGlPlan software_gl_plan(bool software, bool webkit_known, const char* gdk_gl,
+                                const char* egl_vendor_files) {
+    if (!software || !webkit_known || gdk_gl || egl_vendor_files) return {};
+    return {.gdk_gl = "disable", .hide_egl = true};
 }
 
-bool keep_gtk_off_gl() {
-    const bool software = gl_draws_in_software("/dev/dri", g_getenv("LIBGL_ALWAYS_SOFTWARE"));
-    const char* setting = gtk_gl_setting(software, g_getenv("GDK_GL"));
-    return setting && g_setenv("GDK_GL", setting, FALSE);
+namespace {
+
+constexpr const char* kEglVendorFiles = "__EGL_VENDOR_LIBRARY_FILENAMES";
+
+// Seen with 2.50: its window process draws the page without GL when told
+// never to composite with it. Another version might need EGL there and end
+// the program without it, so it keeps WebKit's own set-up.
+bool webkit_known() { return webkit_get_major_version() == 2 && webkit_get_minor_version() == 50; }
+
+}  // namespace
+
+SoftwareGlSetUp::SoftwareGlSetUp() {
+    const SoftwareGlPlan plan =
+        software_gl_plan(gl_draws_in_software("/dev/dri", g_getenv("LIBGL_ALWAYS_SOFTWARE")), webkit_known(),
+                         g_getenv("GDK_GL"), g_getenv(kEglVendorFiles));
+    if (plan.gdk_gl) gtk_gl_off_ = g_setenv("GDK_GL", plan.gdk_gl, TRUE);
+    // An empty list of vendor files: libglvnd finds no EGL at all.
+    if (plan.hide_egl) egl_hidden_ = g_setenv(kEglVendorFiles, "", TRUE);
+}
+
+void SoftwareGlSetUp::give_back_egl() {
+    if (egl_hidden_) g_unsetenv(kEglVendorFiles);
+    egl_hidden_ = false;
 }
 
 void choose_drawing(WebKitWebView* view) {

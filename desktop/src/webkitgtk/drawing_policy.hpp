@@ -11,16 +11,43 @@ namespace bantrel::desktop {
 // the LIBGL_ALWAYS_SOFTWARE value, may be null).
 bool gl_draws_in_software(const std::string& dri_dir, const char* libgl_always_software);
 
-// What GDK_GL becomes where GL draws only in software: "disable", unless the
-// user set it (`gdk_gl`, may be null); null to leave it as it is.
-const char* gtk_gl_setting(bool software, const char* gdk_gl);
+// What the window's process changes where GL draws only in software, before
+// GTK starts: GDK_GL ("disable", or null to leave it), and whether EGL shows
+// no vendor while WebKit makes its context.
+struct SoftwareGlPlan {
+    const char* gdk_gl = nullptr;
+    bool hide_egl = false;
+};
 
-// Where GL draws only in software, GTK's own GL (the GLX set-up, which loads
-// the whole software rasterizer) serves nothing, as the page is drawn on the
-// CPU: it is turned off before GTK starts, for WebKit's processes too, which
-// inherit the setting. Returns whether it was, so that programs started for
-// the user can be given their environment back.
-bool keep_gtk_off_gl();
+// `webkit_known`: a WebKitGTK whose window process was seen to draw the page
+// without any GL of its own. `gdk_gl` and `egl_vendor_files` are the user's
+// GDK_GL and __EGL_VENDOR_LIBRARY_FILENAMES (may be null): a user who set
+// either chose their own GL set-up, and it is left alone.
+SoftwareGlPlan software_gl_plan(bool software, bool webkit_known, const char* gdk_gl,
+                                const char* egl_vendor_files);
+
+// Where GL draws only in software, the page is drawn on the CPU, yet GTK's
+// GLX set-up and WebKit's EGL set-up in the window's process each load the
+// software rasterizer and LLVM (some 20 MiB, and 100 ms before the web
+// process can start). This turns GTK's GL off for the program (WebKit's
+// processes inherit it) and hides EGL's vendors until the web context is
+// made. The web process needs its EGL, so they come back, with
+// `give_back_egl()` or at the latest when this goes, before WebKit starts it.
+class SoftwareGlSetUp {
+public:
+    SoftwareGlSetUp();
+    SoftwareGlSetUp(const SoftwareGlSetUp&) = delete;
+    SoftwareGlSetUp& operator=(const SoftwareGlSetUp&) = delete;
+    ~SoftwareGlSetUp() { give_back_egl(); }
+
+    void give_back_egl();
+    // Whether GDK_GL is the program's, not the user's.
+    bool gtk_gl_off() const { return gtk_gl_off_; }
+
+private:
+    bool gtk_gl_off_ = false;
+    bool egl_hidden_ = false;
+};
 
 // Without a GPU, compositing the page through GL only adds a software
 // rasterizer's cost (some 70 MiB in the web process, and its start-up) to a

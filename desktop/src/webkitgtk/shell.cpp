@@ -121,11 +121,12 @@ std::string start_address(const ShellConfig& config, const ShellOptions& options
 
 Result<Ok, std::string> run_shell(const ShellConfig& config, const AssetTable& assets, const AssetTable& icons,
                                   Dispatch dispatch, const ShellOptions& options) {
-    const bool gtk_gl_off = keep_gtk_off_gl();
+    SoftwareGlSetUp software_gl;
     if (auto started = start_gtk(config); !started) return started;
     const std::string origin = page_origin(config, options);
 
     auto context = create_web_context(config, assets);
+    software_gl.give_back_egl();
     if (!context) return fail(std::string("cannot create the web view's context"));
 
     auto content = adopt_object(webkit_user_content_manager_new());
@@ -137,7 +138,7 @@ Result<Ok, std::string> run_shell(const ShellConfig& config, const AssetTable& a
     choose_drawing(view.get());
     bridge.connect(view.get());
     NavigationPolicy navigation(origin, config.outside_link_pattern);
-    if (gtk_gl_off) navigation.launch_without("GDK_GL");
+    if (software_gl.gtk_gl_off()) navigation.launch_without("GDK_GL");
     navigation.apply_to(view.get());
     const std::string start = start_address(config, options, origin);
     CrashRecovery recovery(start);

@@ -8,6 +8,8 @@ import assert from "node:assert/strict";
 import crypto from "node:crypto";
 import fs from "node:fs";
 import path from "node:path";
+import { execFile } from "node:child_process";
+import { promisify } from "node:util";
 import {
   ProbedProgram, Session, generateKey, importWeb, makeInvoice, requiredEnv, startDriver, startScriptedPeer,
   startSigner, startXvfb, tempDir, viewableWindows, recordDefaultHandler, webProcessesBelow, programEnv, INVOKE, SOCKET_PATH,
@@ -204,8 +206,10 @@ test("outside links open in the system's handler only from a new-window link tha
 });
 
 // The program's own /proc environ is the one it was started with, so its web
-// process (started by it) is where the setting shows.
-test("GTK's own GL is off in the web process where GL could only be software", async () => {
+// process (started by it) is where the setting shows. The window's process
+// draws with no GL of its own there, so the test also reads the window's
+// pixels: the page must show in it, not only in the page's own view of itself.
+test("where GL could only be software, GTK's GL is off, the web process keeps EGL, and the window shows the page", async () => {
   const software = !fs.existsSync("/dev/dri") || !fs.readdirSync("/dev/dri").some((n) => n.startsWith("renderD"));
   const probeHome = tempDir("gl-home");
   const program = await ProbedProgram.start(programBinary, { ...env, XDG_DATA_HOME: path.join(probeHome, "data"),
@@ -217,7 +221,23 @@ test("GTK's own GL is off in the web process where GL could only be software", a
     for (const pid of pids) {
       const environ = fs.readFileSync(`/proc/${pid}/environ`, "latin1").split("\0");
       assert.equal(environ.includes("GDK_GL=disable"), software, `process ${pid}`);
+      assert.ok(!environ.some((v) => v.startsWith("__EGL_VENDOR_LIBRARY_FILENAMES=")), "EGL is given back");
     }
+    // An empty window is one colour (its background); text, borders and
+    // anti-aliasing give a drawn page many. Drawing may trail the DOM a little.
+    const run = promisify(execFile), env = { ...process.env, DISPLAY: xvfb.display };
+    let window;
+    for (const candidate of await viewableWindows(xvfb.display, "Bantrel Desktop")) {
+      const { stdout } = await run("xprop", ["-id", candidate.id, "_NET_WM_PID"], { env });
+      if (stdout.trim().endsWith(` ${program.pid}`)) window = candidate;
+    }
+    assert.ok(window, "the program's window is shown");
+    let colours = 0;
+    for (let i = 0; i < 100 && colours < 20; i++) {
+      if (i) await new Promise((r) => setTimeout(r, 100));
+      colours = Number((await run(requiredEnv("BANTREL_WINDOW_COLOURS"), [window.id], { env })).stdout);
+    }
+    assert.ok(colours >= 20, `the window shows ${colours} colours`);
   } finally {
     await program.stop();
     fs.rmSync(probeHome, { recursive: true, force: true });

@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using bantrel::desktop::gl_draws_in_software;
-using bantrel::desktop::gtk_gl_setting;
+using bantrel::desktop::software_gl_plan;
 
 class DriFolder : public ::testing::Test {
 protected:
@@ -47,13 +47,29 @@ TEST_F(DriFolder, MesaToldToDrawInSoftwareWinsOverAGpu) {
     for (const auto& [value, software] : values) EXPECT_EQ(gl_draws_in_software(dir(), value), software) << value;
 }
 
-// GTK's GL goes off only where it could only be software, and a setting of
-// the user's own is kept.
-TEST(GtkGl, TurnedOffOnlyForSoftwareAndNeverOverTheUsersSetting) {
-    EXPECT_STREQ(gtk_gl_setting(true, nullptr), "disable");
-    EXPECT_EQ(gtk_gl_setting(false, nullptr), nullptr);
-    EXPECT_EQ(gtk_gl_setting(true, "always"), nullptr);
-    EXPECT_EQ(gtk_gl_setting(true, ""), nullptr);
+// Only where GL is software and the WebKitGTK is one known to draw without
+// GL in the window's process; a GL set-up of the user's own is left alone.
+TEST(SoftwareGlPlan, OnlyForSoftwareOnAKnownWebKitAndNeverOverTheUsersSetUp) {
+    const struct {
+        bool software, known;
+        const char *gdk_gl, *egl_files;
+        bool changes;
+    } cases[] = {
+        {true, true, nullptr, nullptr, true},
+        {false, true, nullptr, nullptr, false},
+        {true, false, nullptr, nullptr, false},
+        {true, true, "always", nullptr, false},
+        {true, true, "", nullptr, false},
+        {true, true, nullptr, "/usr/share/glvnd/egl_vendor.d/10_nvidia.json", false},
+    };
+    for (const auto& c : cases) {
+        const auto plan = software_gl_plan(c.software, c.known, c.gdk_gl, c.egl_files);
+        EXPECT_EQ(plan.hide_egl, c.changes);
+        if (c.changes)
+            EXPECT_STREQ(plan.gdk_gl, "disable");
+        else
+            EXPECT_EQ(plan.gdk_gl, nullptr);
+    }
 }
 
 }  // namespace
