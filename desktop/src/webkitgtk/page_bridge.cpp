@@ -80,8 +80,12 @@ void PageBridge::receive(JSCValue* value, MessageReply message_reply) {
         if (refused.reply)
             channel_->replier(std::move(message_reply), refused.reply->callback, refused.reply->error)
                 .reject(refused.text);
-        else
+        else {
+            // Nobody to answer: the entry point's promise settles quietly,
+            // and the console says why.
+            message_reply.answer(nullptr);
             channel_->warn("bantrel: an invocation without reply ids was ignored (" + refused.text + ")");
+        }
         return;
     }
     Replier reply = channel_->replier(std::move(message_reply), message->reply.callback, message->reply.error);

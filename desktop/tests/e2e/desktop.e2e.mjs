@@ -84,6 +84,24 @@ test("unknown and case-different command names are rejected", async () => {
     assert.deepEqual(await session.invoke(name), { outcome: "rejected", value: `command ${name} not found` });
 });
 
+test("an invocation without reply ids is ignored with one warning, and the next one is answered", async () => {
+  const warnings = await session.run(`
+    const seen = [];
+    const warn = console.warn;
+    console.warn = (...a) => seen.push(a.join(" "));
+    try {
+      window.__BANTREL_INVOKE__({ cmd: "login", callback: "x" });
+      for (let i = 0; i < 100 && seen.length === 0; i++) await new Promise((r) => setTimeout(r, 20));
+      await new Promise((r) => setTimeout(r, 200));  // room for a second warning, were there one
+    } finally {
+      console.warn = warn;
+    }
+    return seen;`);
+  assert.equal(warnings.length, 1, warnings.join("\n"));
+  assert.match(warnings[0], /an invocation without reply ids was ignored/);
+  assert.deepEqual(await session.invoke("nope"), { outcome: "rejected", value: "command nope not found" });
+});
+
 test("login answers the signer's npub, with or without an argument object", async () => {
   await useSigner();
   const bare = await session.invoke("login");
