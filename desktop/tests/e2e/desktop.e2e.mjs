@@ -229,6 +229,9 @@ test("outside links open in the system's handler only from a new-window link tha
 // pixels: the page must show in it, not only in the page's own view of itself.
 test("where GL could only be software, GTK's GL is off, the web process keeps EGL, and the window shows the page", async () => {
   const software = !fs.existsSync("/dev/dri") || !fs.readdirSync("/dev/dri").some((n) => n.startsWith("renderD"));
+  // The program changes the GL set-up only on the WebKitGTK it was seen to work with.
+  const { stdout: webkit } = await promisify(execFile)("pkg-config", ["--modversion", "webkit2gtk-4.1"]);
+  const changed = software && webkit.trim().startsWith("2.50.");
   const probeHome = tempDir("gl-home");
   const program = await ProbedProgram.start(programBinary, { ...env, XDG_DATA_HOME: path.join(probeHome, "data"),
     XDG_CACHE_HOME: path.join(probeHome, "cache"), XDG_CONFIG_HOME: path.join(probeHome, "config") });
@@ -238,7 +241,7 @@ test("where GL could only be software, GTK's GL is off, the web process keeps EG
     assert.equal(pids.length, 1);
     for (const pid of pids) {
       const environ = fs.readFileSync(`/proc/${pid}/environ`, "latin1").split("\0");
-      assert.equal(environ.includes("GDK_GL=disable"), software, `process ${pid}`);
+      assert.equal(environ.includes("GDK_GL=disable"), changed, `process ${pid}`);
       assert.ok(!environ.some((v) => v.startsWith("__EGL_VENDOR_LIBRARY_FILENAMES=")), "EGL is given back");
     }
     // An empty window is one colour (its background); text, borders and
