@@ -46,10 +46,10 @@ bool webkit_known() { return webkit_get_major_version() == 2 && webkit_get_minor
 
 }  // namespace
 
-SoftwareGlSetUp::SoftwareGlSetUp() {
+SoftwareGlSetUp::SoftwareGlSetUp()
+    : software_(gl_draws_in_software("/dev/dri", g_getenv("LIBGL_ALWAYS_SOFTWARE"))) {
     const SoftwareGlPlan plan =
-        software_gl_plan(gl_draws_in_software("/dev/dri", g_getenv("LIBGL_ALWAYS_SOFTWARE")), webkit_known(),
-                         g_getenv("GDK_GL"), g_getenv(kEglVendorFiles));
+        software_gl_plan(software_, webkit_known(), g_getenv("GDK_GL"), g_getenv(kEglVendorFiles));
     if (plan.gdk_gl) gtk_gl_off_ = g_setenv("GDK_GL", plan.gdk_gl, TRUE);
     // An empty list of vendor files: libglvnd finds no EGL at all.
     if (plan.hide_egl) egl_hidden_ = g_setenv(kEglVendorFiles, "", TRUE);
@@ -60,8 +60,8 @@ void SoftwareGlSetUp::give_back_egl() {
     egl_hidden_ = false;
 }
 
-void choose_drawing(WebKitWebView* view) {
-    if (!gl_draws_in_software("/dev/dri", g_getenv("LIBGL_ALWAYS_SOFTWARE"))) return;
+void choose_drawing(WebKitWebView* view, bool software) {
+    if (!software) return;
     webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 }

@@ -41,17 +41,21 @@ public:
     ~SoftwareGlSetUp() { give_back_egl(); }
 
     void give_back_egl();
+    // Whether GL on this machine draws only in software, decided once here.
+    bool software() const { return software_; }
     // Whether GDK_GL is the program's, not the user's.
     bool gtk_gl_off() const { return gtk_gl_off_; }
 
 private:
+    bool software_;
     bool gtk_gl_off_ = false;
     bool egl_hidden_ = false;
 };
 
 // Without a GPU, compositing the page through GL only adds a software
 // rasterizer's cost (some 70 MiB in the web process, and its start-up) to a
-// single page that paints fine on the CPU; with one, WebKit keeps its default.
-void choose_drawing(WebKitWebView* view);
+// single page that paints fine on the CPU; with one (`software` false),
+// WebKit keeps its default.
+void choose_drawing(WebKitWebView* view, bool software);
 
 }  // namespace bantrel::desktop

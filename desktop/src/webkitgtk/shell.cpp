@@ -135,7 +135,7 @@ Result<Ok, std::string> run_shell(const ShellConfig& config, const AssetTable& a
 
     auto view = create_web_view(context.get(), content.get(), options);
     if (!view) return fail(std::string("cannot create the web view"));
-    choose_drawing(view.get());
+    choose_drawing(view.get(), software_gl.software());
     bridge.connect(view.get());
     NavigationPolicy navigation(origin, config.outside_link_pattern);
     if (software_gl.gtk_gl_off()) navigation.launch_without("GDK_GL");
