@@ -15,9 +15,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 bash "$root/scripts/setup.sh"
 build="${BANTREL_SANITIZE_BUILD_DIR:-$root/build-asan}"
-# -O0 keeps the build quick (the tests barely notice); debug information keeps
-# the reports readable.
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O0" \
+# -O0 and a unity build (as in build.sh) keep the build quick (the tests
+# barely notice); debug information keeps the reports readable.
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O0" -DCMAKE_UNITY_BUILD=ON \
   -DBANTREL_SANITIZE=ON -DBANTREL_BUILD_DESKTOP_SHELL=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
 

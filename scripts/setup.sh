@@ -37,6 +37,6 @@ fi
 stamp="$root/web/node_modules/.bantrel-lock-stamp"
 if [ ! -f "$stamp" ] || ! cmp -s "$stamp" "$root/web/package-lock.json"; then
   echo "setup: npm ci in web/"
-  (cd "$root/web" && npm ci --no-audit --no-fund)
+  (cd "$root/web" && npm ci --prefer-offline --no-audit --no-fund)
   cp "$root/web/package-lock.json" "$stamp"
 fi

@@ -25,4 +25,5 @@ echo "== native tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 bash scripts/sanitize.sh
 
 echo "== web browser tests"
-(cd web && npm run --silent test:browser)
+# web/dist is the client the build above embedded; the tests use it as built.
+(cd web && npm run --silent test:browser:built)

@@ -1,4 +1,5 @@
 #include "listening_socket.hpp"
+#include "os_error.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -12,10 +13,6 @@
 
 namespace bantrel::signer {
 namespace {
-
-std::string os_error(int error) {
-    return std::generic_category().message(error);
-}
 
 Result<sockaddr_un, std::string> address_of(const std::string& path) {
     sockaddr_un address{};

@@ -1,4 +1,5 @@
 #include "private_file.hpp"
+#include "os_error.hpp"
 
 #include <openssl/crypto.h>
 
@@ -14,10 +15,6 @@
 
 namespace bantrel::signer {
 namespace {
-
-std::string os_error(int error) {
-    return std::generic_category().message(error);
-}
 
 class FileDescriptor {
 public:

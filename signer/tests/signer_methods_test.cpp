@@ -250,7 +250,7 @@ TEST_P(PolicyAnswers, RefuseOnlyTheNamedMethods) {
     }
 }
 
-const std::string get_public_key = R"({"jsonrpc":"2.0","method":"getPublicKey","id":null})";
+const std::string get_public_key_call = R"({"jsonrpc":"2.0","method":"getPublicKey","id":null})";
 const Json simple_event = {{"created_at", 1}, {"kind", 1}, {"tags", Json::array()}, {"content", ""}};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -258,8 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         PolicyCase{"RejectSigns", signing_methods, {}, sign_request(simple_event), 1},
         PolicyCase{"RejectPays", signing_methods, {}, pay_request(coffee_invoice), 1},
-        PolicyCase{"RejectKeepsLogin", signing_methods, {}, get_public_key, 0},
-        PolicyCase{"RejectLogin", {"getPublicKey"}, {}, get_public_key, 1},
+        PolicyCase{"RejectKeepsLogin", signing_methods, {}, get_public_key_call, 0},
+        PolicyCase{"RejectLogin", {"getPublicKey"}, {}, get_public_key_call, 1},
         PolicyCase{"FailSigns", {}, {"signEvent"}, sign_request(simple_event), 2},
         PolicyCase{"FailKeepsPaying", {}, {"signEvent"}, pay_request(coffee_invoice), 0}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -31,8 +31,11 @@ export function tempDir(label) {
 }
 
 // The signer socket of this run: the automation build reads it from
-// BANTREL_SIGNER_SOCKET, so runs on one machine never meet.
-export const SOCKET_PATH = path.join(tempDir("signer"), "signer.sock");
+// BANTREL_SIGNER_SOCKET, so runs on one machine never meet. Its folder goes
+// when the test file's process ends, also in files that never start a signer.
+const socketDir = tempDir("signer");
+export const SOCKET_PATH = path.join(socketDir, "signer.sock");
+process.on("exit", () => fs.rmSync(socketDir, { recursive: true, force: true }));
 
 // Everything started here is ended, by its own id, even when the test
 // process ends abruptly.
