@@ -33,9 +33,12 @@ export function numberFormatFor(locale?: string): Intl.NumberFormat {
   return format;
 }
 
-const userFormat = numberFormatFor();
+// Made on first use: the first Intl formatter loads the locale data, which
+// costs tens of milliseconds that the first screen does not need to wait for.
+let userFormat: Intl.NumberFormat | undefined;
 
 /** A whole number as every screen shows it: grouped the user's way. */
 export function formatNumber(value: number): string {
+  userFormat ??= numberFormatFor();
   return userFormat.format(value);
 }
