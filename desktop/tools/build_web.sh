@@ -8,7 +8,7 @@ stamp_out="$2"
 stamp="$web/node_modules/.bantrel-lock-stamp"
 if [ ! -f "$stamp" ] || ! cmp -s "$stamp" "$web/package-lock.json"; then
   echo "desktop: npm ci in $web"
-  (cd "$web" && npm ci --no-audit --no-fund)
+  (cd "$web" && npm ci --prefer-offline --no-audit --no-fund)
   cp "$web/package-lock.json" "$stamp"
 fi
 (cd "$web" && npm run --silent build)
