@@ -1,7 +1,7 @@
 #include "peer_check.hpp"
+#include "os_error.hpp"
 
 #include <cerrno>
-#include <system_error>
 
 #include <sys/socket.h>
 
@@ -11,7 +11,7 @@ Result<PeerCredentials, std::string> peer_credentials(int socket_fd) {
     struct ucred credentials {};
     socklen_t size = sizeof credentials;
     if (::getsockopt(socket_fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) {
-        return fail("cannot read peer credentials: " + std::generic_category().message(errno));
+        return fail("cannot read peer credentials: " + os_error(errno));
     }
     if (size != sizeof credentials) return fail(std::string("cannot read peer credentials"));
     return PeerCredentials{credentials.pid, credentials.uid, credentials.gid};

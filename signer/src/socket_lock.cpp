@@ -1,7 +1,7 @@
 #include "socket_lock.hpp"
+#include "os_error.hpp"
 
 #include <cerrno>
-#include <system_error>
 #include <utility>
 
 #include <fcntl.h>
@@ -19,7 +19,7 @@ Result<SocketLock, std::string> SocketLock::acquire(const std::string& socket_pa
     // planted there is not followed, and a file of another user is not used.
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-        return fail("cannot open the lock file " + path + ": " + std::generic_category().message(errno));
+        return fail("cannot open the lock file " + path + ": " + os_error(errno));
     }
     SocketLock lock(fd);
     struct stat info {};
@@ -31,7 +31,7 @@ Result<SocketLock, std::string> SocketLock::acquire(const std::string& socket_pa
             return fail("the socket " + socket_path + " is taken by another signer (it holds " + path +
                         "); stop it first or choose another path with --socket");
         }
-        return fail("cannot lock " + path + ": " + std::generic_category().message(errno));
+        return fail("cannot lock " + path + ": " + os_error(errno));
     }
     return lock;
 }

@@ -1,4 +1,5 @@
 #include "wallet_file.hpp"
+#include "os_error.hpp"
 
 #include "private_file.hpp"
 
@@ -47,7 +48,7 @@ Result<Ok, std::string> disconnect_wallet(const std::string& path) {
     if (::unlink(path.c_str()) != 0) {
         const int error = errno;
         if (error == ENOENT) return fail("no wallet is connected (" + path + " does not exist)");
-        return fail("cannot remove " + path + ": " + std::generic_category().message(error));
+        return fail("cannot remove " + path + ": " + os_error(error));
     }
     return Ok{};
 }
