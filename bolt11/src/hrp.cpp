@@ -54,15 +54,15 @@ Result<HumanReadablePart, std::string> parse_hrp(std::string_view hrp) {
     }
     if (value == 0) return fail(std::string("invalid amount: zero"));
 
+    std::uint64_t msat = 0;
     if (multiplier == "p") {
         if (value % 10 != 0) return fail(std::string("invalid sub-millisatoshi amount"));
-        part.amount_msat = value / 10;
-        return part;
-    }
-    std::uint64_t msat = 0;
-    if (__builtin_mul_overflow(value, *msat_per_unit(multiplier), &msat)) {
+        msat = value / 10;
+    } else if (__builtin_mul_overflow(value, *msat_per_unit(multiplier), &msat)) {
         return fail(std::string("invalid amount: too large"));
     }
+    // No real payment can ask for more than every bitcoin there will ever be.
+    if (msat > max_amount_msat) return fail(std::string("invalid amount: more than 21 million bitcoin"));
     part.amount_msat = msat;
     return part;
 }

@@ -250,6 +250,10 @@ TEST(Bolt11Rules, HumanReadablePart) {
         {"lnbc2500mu", std::nullopt, nullptr, "invalid amount multiplier"},
         {"lnbc99999999999999999999", std::nullopt, nullptr, "too large"},
         {"lnbc999999999", std::nullopt, nullptr, "too large"},
+        {"lnbc21000000", 2'100'000'000'000'000'000, "bc", nullptr},
+        {"lnbc21000001", std::nullopt, nullptr, "more than 21 million bitcoin"},
+        // 16 msat short of 2^64: once rounded to sats it used to wrap to 0.
+        {"lnbc184467440737095516n", std::nullopt, nullptr, "more than 21 million bitcoin"},
         {"lnxy1m", std::nullopt, nullptr, "unknown currency prefix"},
         {"bc1m", std::nullopt, nullptr, "invalid prefix"},
     };
@@ -267,6 +271,15 @@ TEST(Bolt11Rules, HumanReadablePart) {
             EXPECT_EQ(invoice->currency, c.currency);
         }
     }
+}
+
+TEST(Bolt11Rules, SatsAreRoundedUpWithoutOverflow) {
+    using bantrel::bolt11::sats_rounded_up;
+    EXPECT_EQ(sats_rounded_up(0), 0u);
+    EXPECT_EQ(sats_rounded_up(1), 1u);
+    EXPECT_EQ(sats_rounded_up(1000), 1u);
+    EXPECT_EQ(sats_rounded_up(1001), 2u);
+    EXPECT_EQ(sats_rounded_up(UINT64_MAX), UINT64_MAX / 1000 + 1);
 }
 
 TEST(Bolt11Rules, LongInvoicesAreReadUpToALimit) {

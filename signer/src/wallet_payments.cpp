@@ -87,7 +87,7 @@ asio::awaitable<PayInvoiceResponse> WalletPayments::pay(bolt11::Invoice invoice)
     if (invoice.timestamp + invoice.expiry_seconds <= static_cast<std::uint64_t>(std::max<std::int64_t>(now, 0))) {
         co_return failed("the invoice has expired; it is not paid");
     }
-    const std::uint64_t amount_sat = (*invoice.amount_msat + 999) / 1000;
+    const std::uint64_t amount_sat = bolt11::sats_rounded_up(*invoice.amount_msat);
     const std::string hash = nostr::to_hex(invoice.payment_hash);
     if (auto refusal = ledger_->refusal(hash, amount_sat, now, settings_.budget)) {
         co_return failed(*refusal);

@@ -34,6 +34,15 @@ struct Fallback {
     std::vector<std::uint8_t> program;
 };
 
+// 21 million bitcoin: the most an amount can ever be.
+inline constexpr std::uint64_t max_amount_msat = 21'000'000ULL * 100'000'000ULL * 1000ULL;
+
+// Whole satoshis for an amount in millisatoshis, rounded up (a part of a
+// satoshi still costs one), with no overflow for any value.
+constexpr std::uint64_t sats_rounded_up(std::uint64_t msat) {
+    return msat / 1000 + (msat % 1000 != 0 ? 1 : 0);
+}
+
 struct Invoice {
     std::string text;                       // the invoice as given
     std::string currency;                   // "bc", "tb", "tbs", "bcrt", ...
