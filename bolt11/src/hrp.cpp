@@ -1,5 +1,7 @@
 #include "hrp.hpp"
 
+#include <bantrel/bolt11.hpp>
+
 #include <array>
 
 namespace bantrel::bolt11::detail {
