@@ -138,6 +138,15 @@ Result<std::uint64_t, std::string> fees_paid_of(const Json& result) {
     return fees->get<std::uint64_t>();
 }
 
+// A wallet's own words as one bounded line of plain text, fit to show.
+std::string printable(std::string_view text, std::size_t limit = 200) {
+    std::string out;
+    for (char c : text.substr(0, limit)) {
+        out.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? ' ' : c);
+    }
+    return out;
+}
+
 std::string refusal_text(const WalletError& error) {
     return printable(error.code, 40) + (error.message.empty() ? "" : ": " + printable(error.message));
 }
@@ -193,14 +202,6 @@ Result<nostr::NostrEvent, std::string> lookup_invoice_request(const WalletConnec
 bool proves_nothing_attempted(std::string_view code) {
     return std::find(nothing_attempted_codes.begin(), nothing_attempted_codes.end(), code) !=
            nothing_attempted_codes.end();
-}
-
-std::string printable(std::string_view text, std::size_t limit) {
-    std::string out;
-    for (char c : text.substr(0, limit)) {
-        out.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? ' ' : c);
-    }
-    return out;
 }
 
 Result<PayInvoiceAnswer, std::string> read_pay_invoice_response(const nostr::NostrEvent& event,

@@ -84,9 +84,6 @@ inline constexpr std::array<std::string_view, 7> nothing_attempted_codes = {
 };
 bool proves_nothing_attempted(std::string_view code);
 
-// A wallet's own words as one bounded line of plain text, fit to show.
-std::string printable(std::string_view text, std::size_t limit = 200);
-
 // Reads the wallet's response to our request `request_id`: it must be a
 // kind-23195 event by the wallet, whose "e" tag names the request, encrypted
 // the way the request was, with result_type "pay_invoice" and either
