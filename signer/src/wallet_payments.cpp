@@ -69,8 +69,11 @@ std::chrono::steady_clock::duration WalletPayments::longest_payment() const {
 }
 
 PayInvoiceResponse WalletPayments::record_outcome(const std::string& hash, std::uint64_t amount_sat,
-                                                  PaymentOutcome outcome, PayInvoiceResponse answer) {
-    if (auto recorded = ledger_->record(hash, amount_sat, now_seconds(), outcome); !recorded) {
+                                                  LedgerState outcome, PayInvoiceResponse answer) {
+    const auto* success = std::get_if<PayInvoiceResponse::Success>(&answer.value);
+    if (auto recorded = ledger_->record_outcome(hash, amount_sat, now_seconds(), outcome,
+                                                success ? std::string_view(success->text) : std::string_view{});
+        !recorded) {
         // The pending line stays the last word on this hash, so it is never
         // sent again; the budget counts it.
         log_("cannot record the outcome of payment " + hash + ": " + recorded.error());
@@ -89,12 +92,25 @@ asio::awaitable<PayInvoiceResponse> WalletPayments::pay(bolt11::Invoice invoice)
     }
     const std::uint64_t amount_sat = bolt11::sats_rounded_up(*invoice.amount_msat);
     const std::string hash = nostr::to_hex(invoice.payment_hash);
-    if (auto refusal = ledger_->refusal(hash, amount_sat, now, settings_.budget)) {
+    if (const auto* latest = ledger_->latest(hash)) {
+        switch (latest->state) {
+            case LedgerState::paid:
+                co_return failed("this invoice (payment hash " + hash + ") was already paid");
+            case LedgerState::pending:
+                co_return failed("this invoice (payment hash " + hash + ") is being paid");
+            case LedgerState::unknown:
+                co_return failed("an earlier payment of this invoice (payment hash " + hash +
+                                 ") has an unknown outcome; it is not sent again");
+            case LedgerState::failed:
+                break;
+        }
+    }
+    if (auto refusal = ledger_->over_budget(amount_sat, now, settings_.budget)) {
         co_return failed(*refusal);
     }
     // On disk before anything is sent: after a crash the budget still counts
     // it and the hash is not sent again.
-    if (auto recorded = ledger_->record(hash, amount_sat, now, PaymentOutcome::pending); !recorded) {
+    if (auto recorded = ledger_->begin_attempt(hash, amount_sat, now); !recorded) {
         co_return failed("the payment is not sent: cannot record it: " + recorded.error());
     }
     log_("paying " + std::to_string(amount_sat) + " sats (payment hash " + hash + ") through the wallet");
@@ -106,30 +122,30 @@ asio::awaitable<PayInvoiceResponse> WalletPayments::pay(bolt11::Invoice invoice)
         if (const auto preimage = nostr::from_hex(paid->preimage); !preimage || !invoice.is_paid_by(*preimage)) {
             log_("payment " + hash + ": the wallet's preimage does not match; outcome unknown");
             co_return record_outcome(
-                hash, amount_sat, PaymentOutcome::unknown,
-                failed("payment status unknown: the wallet answered with a preimage that does not match "
+                hash, amount_sat, LedgerState::unknown,
+                failed(std::string(nip70::payment_status_unknown) + ": the wallet answered with a preimage that does not match "
                        "the invoice's payment hash " + hash + "; money may have moved"));
         }
         log_("payment " + hash + " paid");
-        co_return record_outcome(hash, amount_sat, PaymentOutcome::paid,
+        co_return record_outcome(hash, amount_sat, LedgerState::paid,
                                  PayInvoiceResponse{PayInvoiceResponse::Success{paid->preimage}});
     }
     if (const auto* declined = std::get_if<nwc::Declined>(&outcome)) {
         log_("payment " + hash + " refused by the wallet: " + printable(declined->code));
-        co_return record_outcome(hash, amount_sat, PaymentOutcome::failed,
+        co_return record_outcome(hash, amount_sat, LedgerState::failed,
                                  failed("the wallet refused the payment: " + printable(declined->code, 40) +
                                         (declined->message.empty() ? "" : ": " + printable(declined->message))));
     }
     if (const auto* not_sent = std::get_if<nwc::NotSent>(&outcome)) {
         log_("payment " + hash + " not sent: " + not_sent->reason);
-        co_return record_outcome(hash, amount_sat, PaymentOutcome::failed,
+        co_return record_outcome(hash, amount_sat, LedgerState::failed,
                                  failed("the payment was not sent: " + not_sent->reason));
     }
     const auto& no_answer = std::get<nwc::NoAnswer>(outcome);
     log_("payment " + hash + ": " + no_answer.detail + "; outcome unknown");
     co_return record_outcome(
-        hash, amount_sat, PaymentOutcome::unknown,
-        failed("payment status unknown: " + no_answer.detail + " (waited " +
+        hash, amount_sat, LedgerState::unknown,
+        failed(std::string(nip70::payment_status_unknown) + ": " + no_answer.detail + " (waited " +
                std::to_string(settings_.answer_timeout.count()) + " s); the wallet may still pay (payment hash " +
                hash + "); it is not sent again"));
 }

@@ -41,7 +41,7 @@ public:
 
 private:
     nip70::PayInvoiceResponse record_outcome(const std::string& hash, std::uint64_t amount_sat,
-                                             PaymentOutcome outcome, nip70::PayInvoiceResponse answer);
+                                             LedgerState outcome, nip70::PayInvoiceResponse answer);
 
     std::size_t relay_count_;
     nwc::WalletSettings wallet_settings_;
