@@ -1,31 +1,39 @@
-// The lock that makes one signer the owner of a socket path: a file beside
-// the socket ("<path>.lock"), locked with flock for as long as the signer
-// runs. Two signers started at once on a stale socket would otherwise both
-// find it dead, and the second would remove the first one's new socket.
+// Locks that make one signer the only one: a file locked with flock for as
+// long as the signer runs, released by the kernel however the process ends.
+// - beside the socket ("<path>.lock"): two signers started at once on a
+//   stale socket would otherwise both find it dead, and the second would
+//   remove the first one's new socket;
+// - in the key's folder ("signer.lock"): two signers on one key would each
+//   spend the whole budget of the one payment log there.
 #pragma once
 
 #include <bantrel/result.hpp>
 
 #include <string>
+#include <string_view>
 
 namespace bantrel::signer {
 
 std::string lock_path_for(const std::string& socket_path);
+std::string key_lock_path_for(const std::string& key_path);
 
-class SocketLock {
+class FileLock {
 public:
-    // Takes the lock without waiting. Fails when another process holds it
-    // ("... is taken by another signer ..."), or when the lock file is not a
-    // regular file of this user.
-    static Result<SocketLock, std::string> acquire(const std::string& socket_path);
+    // Takes the lock of the socket path without waiting.
+    static Result<FileLock, std::string> for_socket(const std::string& socket_path);
+    // Takes the lock of the key's folder without waiting.
+    static Result<FileLock, std::string> for_key(const std::string& key_path);
 
-    SocketLock(SocketLock&& other) noexcept;
-    SocketLock& operator=(SocketLock&&) = delete;
-    SocketLock(const SocketLock&) = delete;
-    ~SocketLock();  // releases the lock; the file stays, so no one locks a file that is being removed
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&&) = delete;
+    FileLock(const FileLock&) = delete;
+    ~FileLock();  // releases the lock; the file stays, so no one locks a file that is being removed
 
 private:
-    explicit SocketLock(int fd) : fd_(fd) {}
+    // Fails when another process holds it (with `taken` as the message), or
+    // when the lock file is not a regular file of this user.
+    static Result<FileLock, std::string> acquire(const std::string& path, std::string taken);
+    explicit FileLock(int fd) : fd_(fd) {}
     int fd_;
 };
 

@@ -62,7 +62,7 @@ Result<Ok, std::string> clear_stale_socket(const std::string& path, const sockad
 
 }  // namespace
 
-ListeningSocket::ListeningSocket(SocketLock lock, std::string path, int fd, dev_t device, ino_t inode)
+ListeningSocket::ListeningSocket(FileLock lock, std::string path, int fd, dev_t device, ino_t inode)
     : lock_(std::move(lock)), path_(std::move(path)), fd_(fd), device_(device), inode_(inode) {}
 
 ListeningSocket::ListeningSocket(ListeningSocket&& other) noexcept
@@ -93,7 +93,7 @@ Result<ListeningSocket, std::string> ListeningSocket::open(const std::string& pa
     auto address = address_of(path);
     if (!address) return fail(address.error());
     // Only the holder of the lock may judge the socket stale and replace it.
-    auto lock = SocketLock::acquire(path);
+    auto lock = FileLock::for_socket(path);
     if (!lock) return fail(lock.error());
     if (auto cleared = clear_stale_socket(path, *address); !cleared) return fail(cleared.error());
 

@@ -2,7 +2,7 @@
 // predecessor if need be, created with mode 0600, removed again on exit.
 #pragma once
 
-#include "socket_lock.hpp"
+#include "file_lock.hpp"
 
 #include <bantrel/result.hpp>
 
@@ -14,7 +14,7 @@ namespace bantrel::signer {
 
 class ListeningSocket {
 public:
-    // Binds and listens at `path`, holding the path's lock (SocketLock) for
+    // Binds and listens at `path`, holding the path's lock (FileLock::for_socket) for
     // as long as this object lives. A socket file left by a signer that is
     // gone is replaced; a locked path, a live listener, or a file that is not
     // a socket is left alone and reported.
@@ -31,9 +31,9 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    ListeningSocket(SocketLock lock, std::string path, int fd, dev_t device, ino_t inode);
+    ListeningSocket(FileLock lock, std::string path, int fd, dev_t device, ino_t inode);
 
-    SocketLock lock_;  // released last, after the path is removed
+    FileLock lock_;  // released last, after the path is removed
     std::string path_;
     int fd_;
     dev_t device_;

@@ -1,4 +1,5 @@
 // bantrel-signer: a small local Nostr signer on a Unix socket.
+#include "file_lock.hpp"
 #include "key_file.hpp"
 #include "listening_socket.hpp"
 #include "options.hpp"
@@ -107,6 +108,13 @@ int run(const Options& options) {
     if (!key) {
         log_line(key.error() + "\n(create a key with: bantrel-signer --generate --key-file " +
                  key_path + ")");
+        return 1;
+    }
+    // Taken once the key (and so its folder) is known to exist, and held for the signer's life: a second signer on this key (and so on its
+    // payment log) would spend the budget a second time.
+    auto key_lock = FileLock::for_key(key_path);
+    if (!key_lock) {
+        log_line(key_lock.error());
         return 1;
     }
     const std::string npub = bantrel::nostr::encode_npub(bantrel::nostr::public_key(*key));

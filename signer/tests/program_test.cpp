@@ -43,6 +43,14 @@ struct Workspace {
         all.insert(all.end(), extra.begin(), extra.end());
         return all;
     }
+    // The same socket with a copy of the key in a folder of its own: a second
+    // signer that only the socket's lock keeps out.
+    std::vector<std::string> args_with_own_key() const {
+        const std::string folder = dir.file("own");
+        ::mkdir(folder.c_str(), 0700);
+        write_key_file(folder + "/key", secret_key_hex);
+        return {"--socket", socket, "--key-file", folder + "/key"};
+    }
 };
 
 Json answer_of(const std::optional<std::string>& text) {
@@ -214,7 +222,7 @@ TEST(Program, RefusesToStartBesideALiveSigner) {
     SignerProcess first(ws.args(), ws.log);
     ASSERT_NE(first.startup_line(), "") << read_text_file(ws.log);
     const std::string second_log = ws.dir.file("second.txt");
-    SignerProcess second(ws.args(), second_log);
+    SignerProcess second(ws.args_with_own_key(), second_log);
     EXPECT_EQ(second.startup_line(), "");
     EXPECT_NE(second.wait(), 0);
     EXPECT_NE(read_text_file(second_log).find("is taken by another signer"), std::string::npos)
@@ -231,7 +239,7 @@ TEST(Program, OfTwoStartedAtOnceOnAStaleSocketExactlyOneServes) {
         make_dead_socket(ws.socket);
         const std::string logs[] = {ws.dir.file("a.txt"), ws.dir.file("b.txt")};
         SignerProcess a(ws.args(), logs[0], SignerProcess::Start::no_wait);
-        SignerProcess b(ws.args(), logs[1], SignerProcess::Start::no_wait);
+        SignerProcess b(ws.args_with_own_key(), logs[1], SignerProcess::Start::no_wait);
         const bool listening[] = {a.await_startup(), b.await_startup()};
         ASSERT_NE(listening[0], listening[1]) << read_text_file(logs[0]) << read_text_file(logs[1]);
         SignerProcess& refused = listening[0] ? b : a;
@@ -240,6 +248,29 @@ TEST(Program, OfTwoStartedAtOnceOnAStaleSocketExactlyOneServes) {
             << read_text_file(logs[listening[0] ? 1 : 0]);
         EXPECT_EQ(answer_of(round_trip(ws.socket, get_public_key))["result"], public_key_hex);
     }
+}
+
+// Two signers on one key would share one payment log, each with the whole
+// budget: the second one, on a socket of its own, does not start.
+TEST(Program, OneKeyHasOneSigner) {
+    Workspace ws;
+    SignerProcess first(ws.args(), ws.log);
+    ASSERT_TRUE(first.listening()) << read_text_file(ws.log);
+    const std::string second_log = ws.dir.file("second.txt");
+    const std::string second_socket = ws.dir.file("second.sock");
+    SignerProcess second({"--socket", second_socket, "--key-file", ws.key}, second_log);
+    EXPECT_EQ(second.startup_line(), "");
+    EXPECT_NE(second.wait(), 0);
+    EXPECT_NE(read_text_file(second_log).find("another signer is running with the key " + ws.key),
+              std::string::npos)
+        << read_text_file(second_log);
+    struct stat info {};
+    EXPECT_NE(::lstat(second_socket.c_str(), &info), 0);
+    EXPECT_EQ(answer_of(round_trip(ws.socket, get_public_key))["result"], public_key_hex);
+    // Once the first has stopped, the key is free again.
+    EXPECT_EQ(first.stop(SIGTERM), 0);
+    SignerProcess third({"--socket", second_socket, "--key-file", ws.key}, second_log);
+    EXPECT_TRUE(third.listening()) << read_text_file(second_log);
 }
 
 TEST(Program, TheLockFileIsPrivateAndSurvivesTheSigner) {

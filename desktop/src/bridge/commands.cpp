@@ -99,7 +99,7 @@ void start_sign_event(Nip70Client signer, Invocation invocation, Runtime& runtim
 
 // Only a payment the signer reports as made resolves; a failed payment must
 // not read as success to the page.
-struct PaymentOutcome {
+struct PaymentReply {
     Replier& reply;
     void operator()(const PayInvoiceResponse::Success&) const { reply.resolve(nullptr); }
     void operator()(const PayInvoiceResponse::ErrorPaymentFailed& failed) const {
@@ -117,7 +117,7 @@ asio::awaitable<void> pay_invoice(Nip70Client signer, PayInvoiceRequest request,
         reply.reject("pay_invoice: " + nip70::to_string(response.error()));
         co_return;
     }
-    std::visit(PaymentOutcome{reply}, response->value);
+    std::visit(PaymentReply{reply}, response->value);
 }
 
 void start_pay_invoice(Nip70Client signer, Invocation invocation, Runtime& runtime) {

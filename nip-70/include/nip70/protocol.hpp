@@ -54,6 +54,11 @@ struct PayInvoiceRequest {
     static Result<PayInvoiceRequest, std::string> deserialize_from_string(std::string_view text);
 };
 
+// How an ErrorPaymentFailed text begins when money may have moved: the
+// payment went out and no trustworthy answer came. Every other failure text
+// means nothing was paid.
+inline constexpr std::string_view payment_status_unknown = "payment status unknown";
+
 // The signer's account of a payment; every variant is a completed call.
 struct PayInvoiceResponse {
     struct Success {
