@@ -14,7 +14,8 @@
 #include <vector>
 
 namespace bantrel::nwc {
-namespace {
+// Named, not unnamed: the frames of WalletClient's coroutines hold these types.
+namespace wallet_client_detail {
 
 using relay::RelayConnection;
 using Json = nlohmann::ordered_json;
@@ -70,16 +71,19 @@ struct InfoSearch {
     int running = 0;
 };
 
+// Counts a relay's search as ended when it goes.
+struct SearchEnds {
+    InfoSearch& search;
+    ~SearchEnds() {
+        if (--search.running == 0) search.done.cancel();
+    }
+};
+
 // Reads the newest info event one relay holds into `search`.
 net::awaitable<void> search_info(std::shared_ptr<InfoSearch> search, relay::RelayUrl url,
                                  std::shared_ptr<const WalletConnection> wallet,
                                  std::shared_ptr<net::ssl::context> tls, WalletSettings settings) {
-    struct FinishOnExit {
-        InfoSearch& search;
-        ~FinishOnExit() {
-            if (--search.running == 0) search.done.cancel();
-        }
-    } finish{*search};
+    const SearchEnds finish{*search};
     const auto executor = co_await net::this_coro::executor;
     auto opened = co_await RelayConnection::open(url, *tls, settings.limits);
     if (!opened) {
@@ -144,15 +148,18 @@ struct Exchange {
     }
 };
 
+// Counts a relay's part of an exchange as ended when it goes.
+struct ExchangeEnds {
+    Exchange& state;
+    ~ExchangeEnds() { state.finish_one(); }
+};
+
 // Sends the request through one relay and waits there for the answer.
 net::awaitable<void> exchange_through(std::shared_ptr<Exchange> state, relay::RelayUrl url,
                                       std::shared_ptr<const WalletConnection> connection,
                                       nostr::NostrEvent request, AnswerReader read,
                                       std::shared_ptr<net::ssl::context> tls, relay::ConnectionLimits limits) {
-    struct FinishOnExit {
-        Exchange& state;
-        ~FinishOnExit() { state.finish_one(); }
-    } finish{*state};
+    const ExchangeEnds finish{*state};
     auto opened = co_await RelayConnection::open(url, *tls, limits);
     if (!opened) {
         state->problems.push_back(opened.error());
@@ -240,7 +247,9 @@ net::awaitable<ExchangeEnd> exchange(std::shared_ptr<const WalletConnection> con
     co_return ExchangeEnd{std::move(state->answer), state->maybe_sent > 0, timed_out, joined(state->problems)};
 }
 
-}  // namespace
+}  // namespace wallet_client_detail
+
+using namespace wallet_client_detail;
 
 WalletClient::WalletClient(WalletConnection connection, std::shared_ptr<net::ssl::context> tls,
                            WalletSettings settings, bool nip44_v2_seen, std::function<void()> on_nip44_v2_seen)
