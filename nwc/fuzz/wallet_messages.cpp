@@ -1,8 +1,9 @@
-// What a wallet sends: its info event and its answer to pay_invoice. The
-// first byte chooses how the rest is used: as an event's JSON text, read as
-// an info event and as an answer; or as the plaintext of an answer, which is
-// encrypted here (NIP-44 or NIP-04) into a response event by the wallet, so
-// that reading goes on past the decryption to the answer's JSON.
+// What a wallet sends: its info event and its answers to pay_invoice and
+// lookup_invoice. The first byte chooses how the rest is used: as an event's
+// JSON text, read as an info event and as both answers; or as the plaintext of
+// an answer, which is encrypted here (NIP-44 or NIP-04) into a response event
+// by the wallet, so that reading goes on past the decryption to the answer's
+// JSON.
 #include <bantrel/nostr/event.hpp>
 #include <bantrel/nostr/nip04.hpp>
 #include <bantrel/nostr/nip44.hpp>
@@ -21,6 +22,7 @@ using bantrel::fuzz::check;
 nostr::SecretKey key(char digit) { return *nostr::SecretKey::from_hex(std::string(63, '0') + digit); }
 
 const std::string request_id(64, 'e');
+const std::string payment_hash(64, 'c');
 
 struct Peers {
     nostr::SecretKey wallet_key = key('7');
@@ -37,6 +39,31 @@ void check_answer(const bantrel::Result<nwc::PayInvoiceAnswer, std::string>& ans
         check(preimage->hex.size() == 64, "a preimage is 64 hex digits");
     else
         check(!std::get<nwc::WalletError>(*answer).code.empty(), "a wallet error has a code");
+    (void)nwc::outcome_of(*answer);
+}
+
+void check_lookup(const bantrel::Result<nwc::LookupInvoiceAnswer, std::string>& answer) {
+    if (!answer) {
+        check(!answer.error().empty(), "a refusal says why");
+        return;
+    }
+    if (const auto* lookup = std::get_if<nwc::InvoiceLookup>(&*answer)) {
+        check(!lookup->preimage || lookup->preimage->size() == 64, "a preimage is 64 hex digits");
+    }
+    const auto outcome = nwc::outcome_of(*answer);
+    if (const auto* paid = std::get_if<nwc::Paid>(&outcome)) {
+        const auto& lookup = std::get<nwc::InvoiceLookup>(*answer);
+        check(lookup.state == "settled" && paid->preimage.size() == 64, "only a settled lookup with a preimage is paid");
+    }
+    if (std::holds_alternative<nwc::NotPaid>(outcome)) {
+        const auto& lookup = std::get<nwc::InvoiceLookup>(*answer);
+        check(lookup.state == "failed" || lookup.state == "expired", "only failed or expired is not paid");
+    }
+}
+
+void read_both(const nostr::NostrEvent& event, const nwc::WalletConnection& connection, nwc::Encryption encryption) {
+    check_answer(nwc::read_pay_invoice_response(event, connection, encryption, request_id));
+    check_lookup(nwc::read_lookup_invoice_response(event, connection, encryption, request_id, payment_hash));
 }
 
 }  // namespace
@@ -49,9 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (mode == 0) {
         auto event = nostr::event_from_json_text(rest);
         if (!event) return 0;
-        if (auto info = nwc::read_info_event(*event, peers.connection.wallet)) (void)nwc::choose_encryption(*info);
+        if (auto info = nwc::read_info_event(*event, peers.connection.wallet)) {
+            (void)nwc::choose_encryption(*info);
+            (void)nwc::choose_encryption(*info, true);
+        }
         for (auto encryption : {nwc::Encryption::nip44_v2, nwc::Encryption::nip04})
-            check_answer(nwc::read_pay_invoice_response(*event, peers.connection, encryption, request_id));
+            read_both(*event, peers.connection, encryption);
         return 0;
     }
     const auto encryption = mode == 1 ? nwc::Encryption::nip44_v2 : nwc::Encryption::nip04;
@@ -65,6 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     event.kind = nwc::response_kind;
     event.tags = {{"p", client.to_hex()}, {"e", request_id}};
     event.content = std::move(*content);
-    check_answer(nwc::read_pay_invoice_response(event, peers.connection, encryption, request_id));
+    read_both(event, peers.connection, encryption);
     return 0;
 }

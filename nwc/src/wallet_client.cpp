@@ -14,10 +14,12 @@
 #include <vector>
 
 namespace bantrel::nwc {
-namespace {
+// Named, not unnamed: the frames of WalletClient's coroutines hold these types.
+namespace wallet_client_detail {
 
 using relay::RelayConnection;
 using Json = nlohmann::ordered_json;
+
 
 std::int64_t now_seconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(
@@ -29,6 +31,12 @@ std::string subscription_id() {
     std::array<std::uint8_t, 8> bytes{};
     RAND_bytes(bytes.data(), static_cast<int>(bytes.size()));
     return nostr::to_hex(bytes);
+}
+
+std::string joined(const std::vector<std::string>& texts) {
+    std::string out;
+    for (const auto& text : texts) out += (out.empty() ? "" : "; ") + text;
+    return out;
 }
 
 // Closes a connection when its time is up, ending whatever waits on it.
@@ -47,96 +55,111 @@ private:
     net::steady_timer timer_;
 };
 
-// What the relays of one payment have told so far.
-struct PaymentState {
-    explicit PaymentState(const net::any_io_executor& executor) : done(executor) {}
+// The newer of two info events by the same wallet (NIP-01: for the same
+// time, the lower id).
+bool newer(const nostr::NostrEvent& event, const std::optional<nostr::NostrEvent>& than) {
+    return !than || event.created_at > than->created_at ||
+           (event.created_at == than->created_at && event.id < than->id);
+}
+
+// What the relays have told of the wallet's info event so far.
+struct InfoSearch {
+    explicit InfoSearch(const net::any_io_executor& executor) : done(executor) {}
+    net::steady_timer done;  // cancelled when every relay has ended
+    std::optional<nostr::NostrEvent> newest;
+    std::vector<std::string> problems;
+    int running = 0;
+};
+
+// Counts a relay's search as ended when it goes.
+struct SearchEnds {
+    InfoSearch& search;
+    ~SearchEnds() {
+        if (--search.running == 0) search.done.cancel();
+    }
+};
+
+// Reads the newest info event one relay holds into `search`.
+net::awaitable<void> search_info(std::shared_ptr<InfoSearch> search, relay::RelayUrl url,
+                                 std::shared_ptr<const WalletConnection> wallet,
+                                 std::shared_ptr<net::ssl::context> tls, WalletSettings settings) {
+    const SearchEnds finish{*search};
+    const auto executor = co_await net::this_coro::executor;
+    auto opened = co_await RelayConnection::open(url, *tls, settings.limits);
+    if (!opened) {
+        search->problems.push_back(std::move(opened.error()));
+        co_return;
+    }
+    std::shared_ptr<RelayConnection> connection = std::move(*opened);
+    Watchdog watchdog(executor, settings.info_timeout, connection);
+
+    const std::string wallet_hex = wallet->wallet.to_hex();
+    const std::string subscription = subscription_id();
+    Json filter = {{"kinds", {info_kind}}, {"authors", {wallet_hex}}, {"limit", 1}};
+    if (auto sent = co_await connection->send(relay::req_message(subscription, filter)); !sent) {
+        search->problems.push_back(url.text() + ": " + sent.error());
+        co_return;
+    }
+    bool found = false;
+    for (;;) {
+        auto text = co_await connection->receive();
+        if (!text) {
+            search->problems.push_back(url.text() + ": no info event in time (" + text.error() + ")");
+            co_return;
+        }
+        auto message = relay::read_relay_message(*text);
+        if (!message) continue;  // a relay's oddity, not the wallet's info
+        if (const auto* event = std::get_if<relay::EventMessage>(&*message)) {
+            if (event->subscription == subscription && event->event.kind == info_kind &&
+                event->event.pubkey == wallet_hex) {
+                found = true;
+                if (newer(event->event, search->newest)) search->newest = event->event;
+            }
+        } else if (const auto* eose = std::get_if<relay::EoseMessage>(&*message)) {
+            if (eose->subscription == subscription) break;
+        } else if (const auto* closed = std::get_if<relay::ClosedMessage>(&*message)) {
+            if (closed->subscription == subscription) {
+                search->problems.push_back(url.text() + ": the relay closed the query: " + closed->message);
+                co_return;
+            }
+        }
+    }
+    [[maybe_unused]] auto ignored = co_await connection->send(relay::close_message(subscription));
+    connection->close();
+    if (!found) search->problems.push_back(url.text() + ": the wallet's info event (kind 13194) is not there");
+}
+
+// Tells whether an event is the wallet's answer to the request, and what it says.
+using AnswerReader = std::function<std::optional<WalletOutcome>(const nostr::NostrEvent&)>;
+
+// What the relays of one request have told so far.
+struct Exchange {
+    explicit Exchange(const net::any_io_executor& executor) : done(executor) {}
     net::steady_timer done;  // cancelled when an answer came or every relay has ended
-    std::optional<PayInvoiceAnswer> answer;
+    std::optional<WalletOutcome> answer;
     std::vector<std::shared_ptr<RelayConnection>> open;
     std::vector<std::string> problems;
     int running = 0;
     bool over = false;   // the outcome is decided: nothing more is sent
     int maybe_sent = 0;  // relays the request may have reached
-    int refused = 0;     // of those, relays that said they did not take it
 
     void finish_one() {
         if (--running == 0 && !over) done.cancel();
     }
 };
 
-}  // namespace
-
-WalletClient::WalletClient(WalletConnection connection, std::shared_ptr<net::ssl::context> tls,
-                           WalletSettings settings)
-    : connection_(std::make_shared<const WalletConnection>(std::move(connection))), tls_(std::move(tls)), settings_(settings) {}
-
-net::awaitable<Result<WalletInfo, std::string>> WalletClient::fetch_info(const relay::RelayUrl& url) {
-    const auto executor = co_await net::this_coro::executor;
-    auto opened = co_await RelayConnection::open(url, *tls_, settings_.limits);
-    if (!opened) co_return fail(std::move(opened.error()));
-    std::shared_ptr<RelayConnection> connection = std::move(*opened);
-    Watchdog watchdog(executor, settings_.info_timeout, connection);
-
-    const std::string subscription = subscription_id();
-    Json filter = {{"kinds", {info_kind}}, {"authors", {connection_->wallet.to_hex()}}, {"limit", 1}};
-    if (auto sent = co_await connection->send(relay::req_message(subscription, filter)); !sent) {
-        co_return fail(std::move(sent.error()));
-    }
-    std::optional<nostr::NostrEvent> newest;
-    for (;;) {
-        auto text = co_await connection->receive();
-        if (!text) co_return fail(url.text() + ": no info event in time (" + text.error() + ")");
-        auto message = relay::read_relay_message(*text);
-        if (!message) continue;  // a relay's oddity, not the wallet's answer
-        if (const auto* event = std::get_if<relay::EventMessage>(&*message)) {
-            if (event->subscription == subscription && event->event.kind == info_kind &&
-                (!newest || event->event.created_at > newest->created_at)) {
-                newest = event->event;
-            }
-        } else if (const auto* eose = std::get_if<relay::EoseMessage>(&*message)) {
-            if (eose->subscription == subscription) break;
-        } else if (const auto* closed = std::get_if<relay::ClosedMessage>(&*message)) {
-            if (closed->subscription == subscription) {
-                co_return fail(url.text() + ": the relay closed the query: " + closed->message);
-            }
-        }
-    }
-    [[maybe_unused]] auto ignored = co_await connection->send(relay::close_message(subscription));
-    connection->close();
-    if (!newest) co_return fail(url.text() + ": the wallet's info event (kind 13194) is not there");
-    co_return read_info_event(*newest, connection_->wallet);
-}
-
-net::awaitable<Result<Encryption, std::string>> WalletClient::encryption() {
-    if (!info_) {
-        std::string problems;
-        for (const auto& url : connection_->relays) {
-            auto info = co_await fetch_info(url);
-            if (info) {
-                info_ = std::move(*info);
-                break;
-            }
-            problems += (problems.empty() ? "" : "; ") + info.error();
-        }
-        if (!info_) co_return fail("cannot read the wallet's info: " + problems);
-    }
-    if (!info_->methods.contains("pay_invoice")) {
-        co_return fail(std::string("the wallet does not offer pay_invoice"));
-    }
-    co_return choose_encryption(*info_);
-}
-
-namespace {
+// Counts a relay's part of an exchange as ended when it goes.
+struct ExchangeEnds {
+    Exchange& state;
+    ~ExchangeEnds() { state.finish_one(); }
+};
 
 // Sends the request through one relay and waits there for the answer.
-net::awaitable<void> pay_through(std::shared_ptr<PaymentState> state, relay::RelayUrl url,
-                                 std::shared_ptr<const WalletConnection> connection, Encryption encryption,
-                                 nostr::NostrEvent request, std::shared_ptr<net::ssl::context> tls,
-                                 relay::ConnectionLimits limits) {
-    struct FinishOnExit {
-        PaymentState& state;
-        ~FinishOnExit() { state.finish_one(); }
-    } finish{*state};
+net::awaitable<void> exchange_through(std::shared_ptr<Exchange> state, relay::RelayUrl url,
+                                      std::shared_ptr<const WalletConnection> connection,
+                                      nostr::NostrEvent request, AnswerReader read,
+                                      std::shared_ptr<net::ssl::context> tls, relay::ConnectionLimits limits) {
+    const ExchangeEnds finish{*state};
     auto opened = co_await RelayConnection::open(url, *tls, limits);
     if (!opened) {
         state->problems.push_back(opened.error());
@@ -154,14 +177,14 @@ net::awaitable<void> pay_through(std::shared_ptr<PaymentState> state, relay::Rel
                    {"authors", {connection->wallet.to_hex()}},
                    {"#e", {request.id}}};
     if (auto sent = co_await relay->send(relay::req_message(subscription, filter)); !sent) {
-        state->problems.push_back(sent.error());
+        state->problems.push_back(url.text() + ": " + sent.error());
         co_return;
     }
     if (state->over) co_return;
     // From the first byte on, the wallet may get the request.
     ++state->maybe_sent;
     if (auto sent = co_await relay->send(relay::event_message(request)); !sent) {
-        state->problems.push_back(sent.error());
+        state->problems.push_back(url.text() + ": " + sent.error());
         co_return;
     }
     for (;;) {
@@ -173,17 +196,17 @@ net::awaitable<void> pay_through(std::shared_ptr<PaymentState> state, relay::Rel
             if (event->subscription != subscription) continue;
             // Anything else that arrives (another request's answer, a stranger's
             // event) is not the wallet's answer to this request.
-            auto answer = read_pay_invoice_response(event->event, *connection, encryption, request.id);
+            auto answer = read(event->event);
             if (!answer) continue;
             if (!state->answer) state->answer = std::move(*answer);
             state->done.cancel();
             co_return;
         }
         if (const auto* ok = std::get_if<relay::OkMessage>(&*message)) {
+            // A relay that says it did not take the request may still have
+            // passed it on: the wallet's answer is still awaited here.
             if (ok->event_id == request.id && !ok->accepted) {
-                ++state->refused;
                 state->problems.push_back(url.text() + " refused the request: " + ok->message);
-                co_return;
             }
         } else if (const auto* closed = std::get_if<relay::ClosedMessage>(&*message)) {
             if (closed->subscription == subscription) {
@@ -194,55 +217,128 @@ net::awaitable<void> pay_through(std::shared_ptr<PaymentState> state, relay::Rel
     }
 }
 
-std::string joined(const std::vector<std::string>& texts) {
-    std::string out;
-    for (const auto& text : texts) out += (out.empty() ? "" : "; ") + text;
-    return out;
+struct ExchangeEnd {
+    std::optional<WalletOutcome> answer;
+    bool maybe_sent = false;  // some relay may have got a byte of the request
+    bool timed_out = false;   // some relay still waited when the time was up
+    std::string problems;
+};
+
+// Sends `request` through every relay of the wallet at once and waits, at
+// most `timeout`, for the first answer `read` accepts.
+net::awaitable<ExchangeEnd> exchange(std::shared_ptr<const WalletConnection> connection,
+                                     std::shared_ptr<net::ssl::context> tls, relay::ConnectionLimits limits,
+                                     std::chrono::steady_clock::duration timeout, nostr::NostrEvent request,
+                                     AnswerReader read) {
+    const auto executor = co_await net::this_coro::executor;
+    auto state = std::make_shared<Exchange>(executor);
+    state->running = static_cast<int>(connection->relays.size());
+    for (const auto& url : connection->relays) {
+        net::co_spawn(executor, exchange_through(state, url, connection, request, read, tls, limits),
+                      net::detached);
+    }
+    state->done.expires_after(timeout);
+    boost::system::error_code ignored;
+    co_await state->done.async_wait(net::redirect_error(net::use_awaitable, ignored));
+    // Whatever still waits ends now.
+    const bool timed_out = state->running > 0;
+    state->over = true;
+    for (auto& relay : state->open) relay->close();
+    co_return ExchangeEnd{std::move(state->answer), state->maybe_sent > 0, timed_out, joined(state->problems)};
 }
 
-}  // namespace
+}  // namespace wallet_client_detail
 
-net::awaitable<PaymentOutcome> WalletClient::pay_invoice(std::string invoice) {
-    auto encryption_used = co_await encryption();
-    if (!encryption_used) co_return NotSent{std::move(encryption_used.error())};
+using namespace wallet_client_detail;
+
+WalletClient::WalletClient(WalletConnection connection, std::shared_ptr<net::ssl::context> tls,
+                           WalletSettings settings, bool nip44_v2_seen, std::function<void()> on_nip44_v2_seen)
+    : connection_(std::make_shared<const WalletConnection>(std::move(connection))),
+      tls_(std::move(tls)),
+      settings_(settings),
+      nip44_v2_seen_(nip44_v2_seen),
+      on_nip44_v2_seen_(std::move(on_nip44_v2_seen)) {}
+
+net::awaitable<Result<WalletInfo, std::string>> WalletClient::info() {
+    if (info_) co_return *info_;
+    // Every relay is asked: one of them may serve an older info event (one
+    // without NIP-44 v2, say) than the others.
+    const auto executor = co_await net::this_coro::executor;
+    auto search = std::make_shared<InfoSearch>(executor);
+    search->running = static_cast<int>(connection_->relays.size());
+    for (const auto& url : connection_->relays) {
+        net::co_spawn(executor, search_info(search, url, connection_, tls_, settings_), net::detached);
+    }
+    // Each relay ends by itself within its connect and info time; the bound
+    // here is a second guard.
+    search->done.expires_after(settings_.limits.connect_timeout + settings_.info_timeout + std::chrono::seconds(1));
+    boost::system::error_code ignored;
+    co_await search->done.async_wait(net::redirect_error(net::use_awaitable, ignored));
+    if (!search->newest) co_return fail("cannot read the wallet's info: " + joined(search->problems));
+    auto read = read_info_event(*search->newest, connection_->wallet);
+    if (!read) co_return fail("cannot read the wallet's info: " + read.error());
+    if (read->nip44_v2 && !nip44_v2_seen_) {
+        nip44_v2_seen_ = true;
+        if (on_nip44_v2_seen_) on_nip44_v2_seen_();
+    }
+    info_ = std::move(*read);
+    co_return *info_;
+}
+
+net::awaitable<Result<Encryption, std::string>> WalletClient::encryption_for(std::string_view method) {
+    auto info = co_await this->info();
+    if (!info) co_return fail(std::move(info.error()));
+    if (!info->methods.contains(method)) co_return fail("the wallet does not offer " + std::string(method));
+    co_return choose_encryption(*info, nip44_v2_seen_);
+}
+
+net::awaitable<WalletOutcome> WalletClient::pay_invoice(std::string invoice) {
+    auto encryption = co_await encryption_for(pay_invoice_method);
+    if (!encryption) co_return NotPaid{std::move(encryption.error())};
     const auto timeout_seconds =
         std::chrono::duration_cast<std::chrono::seconds>(settings_.answer_timeout).count();
     const std::int64_t now = now_seconds();
     // A wallet that gets the request after we stopped waiting must not pay.
-    auto request = pay_invoice_request(*connection_, *encryption_used, invoice, now,
+    auto request = pay_invoice_request(*connection_, *encryption, invoice, now,
                                        now + std::max<std::int64_t>(timeout_seconds, 1));
-    if (!request) co_return NotSent{std::move(request.error())};
+    if (!request) co_return NotPaid{std::move(request.error())};
 
-    const auto executor = co_await net::this_coro::executor;
-    auto state = std::make_shared<PaymentState>(executor);
-    state->running = static_cast<int>(connection_->relays.size());
-    for (const auto& url : connection_->relays) {
-        net::co_spawn(executor,
-                      pay_through(state, url, connection_, *encryption_used, *request, tls_, settings_.limits),
-                      net::detached);
-    }
-    state->done.expires_after(settings_.answer_timeout);
-    boost::system::error_code ignored;
-    co_await state->done.async_wait(net::redirect_error(net::use_awaitable, ignored));
-    // Whatever still waits ends now.
-    const int still_running = state->running;
-    state->over = true;
-    for (auto& relay : state->open) relay->close();
+    AnswerReader read = [connection = connection_, encryption = *encryption,
+                         id = request->id](const nostr::NostrEvent& event) -> std::optional<WalletOutcome> {
+        auto answer = read_pay_invoice_response(event, *connection, encryption, id);
+        if (!answer) return std::nullopt;
+        return outcome_of(*answer);
+    };
+    auto end = co_await exchange(connection_, tls_, settings_.limits, settings_.answer_timeout,
+                                 std::move(*request), std::move(read));
+    if (end.answer) co_return std::move(*end.answer);
+    if (!end.maybe_sent) co_return NotPaid{"no relay of the wallet got the request: " + end.problems};
+    co_return OutcomeUnknown{end.timed_out ? "no answer from the wallet in time"
+                                           : "the relays ended before the wallet answered: " + end.problems};
+}
 
-    if (state->answer) {
-        if (auto* preimage = std::get_if<Preimage>(&*state->answer)) co_return Paid{preimage->hex};
-        auto& error = std::get<WalletError>(*state->answer);
-        co_return Declined{error.code, error.message};
-    }
-    if (state->maybe_sent == 0) {
-        co_return NotSent{"no relay of the wallet took the request: " + joined(state->problems)};
-    }
-    if (state->refused == state->maybe_sent && still_running == 0) {
-        co_return NotSent{"every relay refused the request: " + joined(state->problems)};
-    }
-    co_return NoAnswer{still_running > 0 ? "no answer from the wallet in time"
-                                         : "the relays ended before the wallet answered: " +
-                                               joined(state->problems)};
+net::awaitable<WalletOutcome> WalletClient::lookup_invoice(std::string payment_hash) {
+    auto encryption = co_await encryption_for(lookup_invoice_method);
+    if (!encryption) co_return OutcomeUnknown{"cannot ask the wallet: " + encryption.error()};
+    const auto timeout_seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(settings_.answer_timeout).count();
+    const std::int64_t now = now_seconds();
+    auto request = lookup_invoice_request(*connection_, *encryption, payment_hash, now,
+                                          now + std::max<std::int64_t>(timeout_seconds, 1));
+    if (!request) co_return OutcomeUnknown{"cannot ask the wallet: " + request.error()};
+
+    AnswerReader read = [connection = connection_, encryption = *encryption, id = request->id,
+                         payment_hash](const nostr::NostrEvent& event) -> std::optional<WalletOutcome> {
+        auto answer = read_lookup_invoice_response(event, *connection, encryption, id, payment_hash);
+        if (!answer) return std::nullopt;
+        return outcome_of(*answer);
+    };
+    auto end = co_await exchange(connection_, tls_, settings_.limits, settings_.answer_timeout,
+                                 std::move(*request), std::move(read));
+    if (end.answer) co_return std::move(*end.answer);
+    co_return OutcomeUnknown{end.timed_out ? "the wallet did not answer the lookup in time"
+                                           : "the relays ended before the wallet answered the lookup: " +
+                                                 end.problems};
 }
 
 }  // namespace bantrel::nwc

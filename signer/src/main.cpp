@@ -6,6 +6,7 @@
 #include "private_file.hpp"
 #include "server.hpp"
 #include "signer_methods.hpp"
+#include "wallet_encryption.hpp"
 #include "wallet_file.hpp"
 #include "wallet_payments.hpp"
 
@@ -138,7 +139,7 @@ int run(const Options& options) {
                  "); budget " + std::to_string(options.payments.budget.per_payment_sat) + " sats a payment, " +
                  std::to_string(options.payments.budget.per_day_sat) + " sats in any 24 hours");
         payments = std::make_shared<WalletPayments>(std::move(**wallet), std::move(ledger), options.payments,
-                                                    log_line);
+                                                    log_line, wallet_encryption_path(wallet_path));
         // A payment's answer may take as long as the wallet is given.
         limits.connection_deadline =
             std::max(limits.connection_deadline, payments->longest_payment() + std::chrono::seconds(10));
@@ -154,6 +155,14 @@ int run(const Options& options) {
     }
 
     asio::io_context io(1);
+    // The wallet's thread posts to `io` and holds callbacks that resume
+    // coroutines on it: it stops, and they go, while `io` is still here.
+    struct StopPayments {
+        std::shared_ptr<WalletPayments>& payments;
+        ~StopPayments() {
+            if (payments) payments->stop();
+        }
+    } stop_payments{payments};
     asio::local::stream_protocol::acceptor acceptor(io, asio::local::stream_protocol(),
                                                     listening->release_fd());
     const MethodTable methods = make_signer_methods(shared_key, options.policy, payments);

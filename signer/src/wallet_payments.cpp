@@ -1,11 +1,16 @@
 #include "wallet_payments.hpp"
 
+#include "wallet_encryption.hpp"
+
 #include <bantrel/nostr/hex.hpp>
 
 #include <asio/async_result.hpp>
 #include <asio/post.hpp>
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
+
+#include <algorithm>
+#include <limits>
 
 namespace bantrel::signer {
 namespace {
@@ -22,60 +27,102 @@ PayInvoiceResponse failed(std::string text) {
     return PayInvoiceResponse{PayInvoiceResponse::ErrorPaymentFailed{std::move(text)}};
 }
 
-// A wallet's own words, shown to the user: one bounded line of plain text.
-std::string printable(std::string_view text, std::size_t limit = 200) {
-    std::string out;
-    for (char c : text.substr(0, limit)) {
-        out.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? ' ' : c);
-    }
-    return out;
+// The answer for a payment that may have moved money; the page knows it by
+// the marker it starts with.
+PayInvoiceResponse status_unknown(std::string_view detail, const std::string& hash) {
+    return failed(std::string(nip70::payment_status_unknown) + ": " + std::string(detail) +
+                  "; money may have moved (payment hash " + hash +
+                  "); it is not sent again: asking again checks with the wallet");
 }
 
-// Hands the payment to the wallet's thread and resumes on this loop with
-// the outcome.
-asio::awaitable<nwc::PaymentOutcome> pay_on_worker(nwc::WalletWorker& worker, std::string invoice) {
+// The invoice's amount with the wallet's routing fees, in whole sats; an
+// impossible sum counts as the most there is rather than wrapping to little.
+std::uint64_t sats_with_fees(std::uint64_t amount_msat, std::uint64_t fees_msat) {
+    const std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+    return bolt11::sats_rounded_up(fees_msat > most - amount_msat ? most : amount_msat + fees_msat);
+}
+
+bool proves_payment(const bolt11::Invoice& invoice, const std::string& preimage_hex) {
+    const auto preimage = nostr::from_hex(preimage_hex);
+    return preimage && invoice.is_paid_by(*preimage);
+}
+
+// Starts a call of the wallet worker, handing it the callback for its outcome.
+using WorkerCall = std::function<void(std::function<void(nwc::WalletOutcome)>)>;
+
+// Runs a call on the wallet's thread and resumes on this loop with its outcome.
+asio::awaitable<nwc::WalletOutcome> on_worker(WorkerCall call) {
     const auto executor = co_await asio::this_coro::executor;
     // Named, not a temporary of the co_await expression: GCC 12 destroys such
     // temporaries twice.
-    auto start = [&worker, executor, invoice = std::move(invoice)](auto handler) mutable {
+    auto start = [call = std::move(call), executor](auto handler) mutable {
         auto shared = std::make_shared<decltype(handler)>(std::move(handler));
-        worker.pay_invoice(std::move(invoice), [shared, executor](nwc::PaymentOutcome outcome) {
+        call([shared, executor](nwc::WalletOutcome outcome) {
             asio::post(executor, [shared, outcome = std::move(outcome)]() mutable {
                 (*shared)(std::move(outcome));
             });
         });
     };
-    co_return co_await asio::async_initiate<decltype(asio::use_awaitable), void(nwc::PaymentOutcome)>(
+    co_return co_await asio::async_initiate<decltype(asio::use_awaitable), void(nwc::WalletOutcome)>(
         std::move(start), asio::use_awaitable);
 }
 
 }  // namespace
 
+// Not in the unnamed namespace: coroutine frames hold one.
+// Marks a payment hash as being worked on for as long as it lives.
+class InFlight {
+public:
+    InFlight(std::set<std::string, std::less<>>& hashes, std::string hash) : hashes_(hashes), hash_(std::move(hash)) {
+        hashes_.insert(hash_);
+    }
+    ~InFlight() { hashes_.erase(hash_); }
+    InFlight(const InFlight&) = delete;
+    InFlight& operator=(const InFlight&) = delete;
+
+private:
+    std::set<std::string, std::less<>>& hashes_;
+    std::string hash_;
+};
+
+
 WalletPayments::WalletPayments(nwc::WalletConnection connection, Result<PaymentLedger, std::string> ledger,
-                               PaymentSettings settings, std::function<void(const std::string&)> log)
+                               PaymentSettings settings, std::function<void(const std::string&)> log,
+                               std::string encryption_memory)
     : relay_count_(connection.relays.size()),
       ledger_(std::move(ledger)),
       settings_(settings),
       log_(std::move(log)) {
     wallet_settings_.answer_timeout = settings.answer_timeout;
-    worker_ = std::make_unique<nwc::WalletWorker>(std::move(connection), wallet_settings_);
+    const auto wallet = connection.wallet;
+    auto seen = nip44_v2_seen(encryption_memory, wallet);
+    if (!seen) log_(seen.error() + "; requests stay NIP-44 v2 only until it is repaired");
+    // Runs on the wallet's thread; it touches nothing of this object.
+    auto remember = [path = std::move(encryption_memory), wallet, log = log_] {
+        if (auto remembered = remember_nip44_v2(path, wallet); !remembered) {
+            log("cannot remember that the wallet offers NIP-44 v2: " + remembered.error());
+        }
+    };
+    worker_ = std::make_unique<nwc::WalletWorker>(std::move(connection), wallet_settings_, !seen || *seen,
+                                                  std::move(remember));
 }
 
 std::chrono::steady_clock::duration WalletPayments::longest_payment() const {
     const auto connect = wallet_settings_.limits.connect_timeout;
-    // The info is read relay by relay; the request goes to all at once.
-    return static_cast<long>(relay_count_) * (connect + wallet_settings_.info_timeout) + connect +
+    // The info is read from every relay at once, then the request goes to all at once.
+    return connect + wallet_settings_.info_timeout + std::chrono::seconds(1) + connect +
            wallet_settings_.answer_timeout;
 }
 
-PayInvoiceResponse WalletPayments::record_outcome(const std::string& hash, std::uint64_t amount_sat,
-                                                  LedgerState outcome, PayInvoiceResponse answer) {
-    const auto* success = std::get_if<PayInvoiceResponse::Success>(&answer.value);
-    if (auto recorded = ledger_->record_outcome(hash, amount_sat, now_seconds(), outcome,
-                                                success ? std::string_view(success->text) : std::string_view{});
-        !recorded) {
-        // The pending line stays the last word on this hash, so it is never
-        // sent again; the budget counts it.
+void WalletPayments::stop() {
+    worker_.reset();
+}
+
+PayInvoiceResponse WalletPayments::record(const std::string& hash, std::uint64_t amount_sat, LedgerState state,
+                                          std::string_view preimage, PayInvoiceResponse answer) {
+    if (auto recorded = ledger_->record_outcome(hash, amount_sat, now_seconds(), state, preimage); !recorded) {
+        // The attempt stays pending on disk: it is counted, and asking again
+        // asks the wallet instead of paying.
         log_("cannot record the outcome of payment " + hash + ": " + recorded.error());
     }
     return answer;
@@ -85,69 +132,104 @@ asio::awaitable<PayInvoiceResponse> WalletPayments::pay(bolt11::Invoice invoice)
     if (!ledger_) {
         co_return failed("payments are refused until the payment log is repaired: " + ledger_.error());
     }
+    if (!worker_) co_return failed("the signer is stopping; the payment is not sent");
     if (!invoice.amount_msat) co_return failed("the invoice names no amount; it is not paid");
+    const std::string hash = nostr::to_hex(invoice.payment_hash);
+    if (in_flight_.contains(hash)) {
+        co_return failed("the invoice with payment hash " + hash + " is being paid; it is not sent again");
+    }
+    const InFlight in_flight(in_flight_, hash);
+    if (const Attempt* latest = ledger_->latest(hash)) {
+        switch (latest->state) {
+        case LedgerState::paid:
+            if (latest->preimage.empty()) {
+                // A line of an older signer's log, which kept no preimage.
+                co_return failed("already paid (payment hash " + hash + "); it is not paid again");
+            }
+            log_("payment " + hash + " was paid before: answered from the payment log");
+            co_return PayInvoiceResponse{PayInvoiceResponse::Success{latest->preimage}};
+        case LedgerState::pending:  // left by an earlier run: this run's are in flight
+        case LedgerState::unknown: {
+            const std::uint64_t attempt_sat = latest->amount_sat;
+            const bool was_unknown = latest->state == LedgerState::unknown;
+            co_return co_await ask_again(invoice, hash, attempt_sat, was_unknown);
+        }
+        case LedgerState::failed:
+            break;  // proven not paid: a new attempt
+        }
+    }
+    co_return co_await send(invoice, hash, bolt11::sats_rounded_up(*invoice.amount_msat));
+}
+
+asio::awaitable<PayInvoiceResponse> WalletPayments::send(const bolt11::Invoice& invoice, const std::string& hash,
+                                                         std::uint64_t amount_sat) {
     const std::int64_t now = now_seconds();
     if (invoice.timestamp + invoice.expiry_seconds <= static_cast<std::uint64_t>(std::max<std::int64_t>(now, 0))) {
         co_return failed("the invoice has expired; it is not paid");
     }
-    const std::uint64_t amount_sat = bolt11::sats_rounded_up(*invoice.amount_msat);
-    const std::string hash = nostr::to_hex(invoice.payment_hash);
-    if (const auto* latest = ledger_->latest(hash)) {
-        switch (latest->state) {
-            case LedgerState::paid:
-                co_return failed("this invoice (payment hash " + hash + ") was already paid");
-            case LedgerState::pending:
-                co_return failed("this invoice (payment hash " + hash + ") is being paid");
-            case LedgerState::unknown:
-                co_return failed("an earlier payment of this invoice (payment hash " + hash +
-                                 ") has an unknown outcome; it is not sent again");
-            case LedgerState::failed:
-                break;
-        }
-    }
-    if (auto refusal = ledger_->over_budget(amount_sat, now, settings_.budget)) {
-        co_return failed(*refusal);
-    }
+    if (auto refusal = ledger_->over_budget(amount_sat, now, settings_.budget)) co_return failed(*refusal);
     // On disk before anything is sent: after a crash the budget still counts
-    // it and the hash is not sent again.
-    if (auto recorded = ledger_->begin_attempt(hash, amount_sat, now); !recorded) {
-        co_return failed("the payment is not sent: cannot record it: " + recorded.error());
+    // it and the hash is asked about, not sent again.
+    if (auto begun = ledger_->begin_attempt(hash, amount_sat, now); !begun) {
+        co_return failed("the payment is not sent: cannot record it: " + begun.error());
     }
     log_("paying " + std::to_string(amount_sat) + " sats (payment hash " + hash + ") through the wallet");
-
-    std::string text = invoice.text;
-    const auto outcome = co_await pay_on_worker(*worker_, std::move(text));
+    WorkerCall call = [&worker = *worker_, text = invoice.text](auto done) { worker.pay_invoice(text, std::move(done)); };
+    const auto outcome = co_await on_worker(std::move(call));
 
     if (const auto* paid = std::get_if<nwc::Paid>(&outcome)) {
-        if (const auto preimage = nostr::from_hex(paid->preimage); !preimage || !invoice.is_paid_by(*preimage)) {
+        if (!proves_payment(invoice, paid->preimage)) {
             log_("payment " + hash + ": the wallet's preimage does not match; outcome unknown");
-            co_return record_outcome(
-                hash, amount_sat, LedgerState::unknown,
-                failed(std::string(nip70::payment_status_unknown) + ": the wallet answered with a preimage that does not match "
-                       "the invoice's payment hash " + hash + "; money may have moved"));
+            co_return record(hash, amount_sat, LedgerState::unknown, {},
+                             status_unknown("the wallet answered with a preimage that does not match the "
+                                            "invoice's payment hash",
+                                            hash));
         }
-        log_("payment " + hash + " paid");
-        co_return record_outcome(hash, amount_sat, LedgerState::paid,
-                                 PayInvoiceResponse{PayInvoiceResponse::Success{paid->preimage}});
+        const std::uint64_t spent = sats_with_fees(*invoice.amount_msat, paid->fees_paid_msat);
+        log_("payment " + hash + " paid: " + std::to_string(spent) + " sats with fees");
+        co_return record(hash, spent, LedgerState::paid, paid->preimage,
+                         PayInvoiceResponse{PayInvoiceResponse::Success{paid->preimage}});
     }
-    if (const auto* declined = std::get_if<nwc::Declined>(&outcome)) {
-        log_("payment " + hash + " refused by the wallet: " + printable(declined->code));
-        co_return record_outcome(hash, amount_sat, LedgerState::failed,
-                                 failed("the wallet refused the payment: " + printable(declined->code, 40) +
-                                        (declined->message.empty() ? "" : ": " + printable(declined->message))));
+    if (const auto* not_paid = std::get_if<nwc::NotPaid>(&outcome)) {
+        log_("payment " + hash + " not paid: " + not_paid->reason);
+        co_return record(hash, amount_sat, LedgerState::failed, {}, failed("not paid: " + not_paid->reason));
     }
-    if (const auto* not_sent = std::get_if<nwc::NotSent>(&outcome)) {
-        log_("payment " + hash + " not sent: " + not_sent->reason);
-        co_return record_outcome(hash, amount_sat, LedgerState::failed,
-                                 failed("the payment was not sent: " + not_sent->reason));
+    const auto& unknown = std::get<nwc::OutcomeUnknown>(outcome);
+    log_("payment " + hash + ": " + unknown.detail + "; outcome unknown");
+    co_return record(hash, amount_sat, LedgerState::unknown, {}, status_unknown(unknown.detail, hash));
+}
+
+asio::awaitable<PayInvoiceResponse> WalletPayments::ask_again(const bolt11::Invoice& invoice, const std::string& hash,
+                                                              std::uint64_t attempt_sat, bool was_unknown) {
+    log_("payment " + hash + " has no known outcome: asking the wallet (lookup_invoice)");
+    WorkerCall call = [&worker = *worker_, hash](auto done) { worker.lookup_invoice(hash, std::move(done)); };
+    const auto outcome = co_await on_worker(std::move(call));
+
+    if (const auto* paid = std::get_if<nwc::Paid>(&outcome)) {
+        if (proves_payment(invoice, paid->preimage)) {
+            // Never less than the attempt counted.
+            const std::uint64_t spent =
+                std::max(attempt_sat, sats_with_fees(*invoice.amount_msat, paid->fees_paid_msat));
+            log_("payment " + hash + " paid, says the wallet: " + std::to_string(spent) + " sats with fees");
+            co_return record(hash, spent, LedgerState::paid, paid->preimage,
+                             PayInvoiceResponse{PayInvoiceResponse::Success{paid->preimage}});
+        }
+        log_("payment " + hash + ": the wallet's lookup gave a preimage that does not match");
+        const auto answer = status_unknown("the wallet's lookup gave a preimage that does not match the "
+                                           "invoice's payment hash",
+                                           hash);
+        co_return was_unknown ? answer : record(hash, attempt_sat, LedgerState::unknown, {}, answer);
     }
-    const auto& no_answer = std::get<nwc::NoAnswer>(outcome);
-    log_("payment " + hash + ": " + no_answer.detail + "; outcome unknown");
-    co_return record_outcome(
-        hash, amount_sat, LedgerState::unknown,
-        failed(std::string(nip70::payment_status_unknown) + ": " + no_answer.detail + " (waited " +
-               std::to_string(settings_.answer_timeout.count()) + " s); the wallet may still pay (payment hash " +
-               hash + "); it is not sent again"));
+    if (const auto* not_paid = std::get_if<nwc::NotPaid>(&outcome)) {
+        log_("payment " + hash + " not paid, says the wallet: " + not_paid->reason);
+        co_return record(hash, attempt_sat, LedgerState::failed, {},
+                         failed("not paid: " + not_paid->reason + " (payment hash " + hash +
+                                "); paying it again sends it anew"));
+    }
+    const auto& unknown = std::get<nwc::OutcomeUnknown>(outcome);
+    log_("payment " + hash + " still unknown: " + unknown.detail);
+    const auto answer = status_unknown("the wallet has not told how it ended (" + unknown.detail + ")", hash);
+    co_return was_unknown ? answer : record(hash, attempt_sat, LedgerState::unknown, {}, answer);
 }
 
 }  // namespace bantrel::signer

@@ -1,7 +1,7 @@
 // Runs our real signer against the NIP-47 wallet test service through a real
 // relay, with invoices issued (and settled) by the Lightning test service.
 import { spawn, spawnSync } from "node:child_process";
-import { createHash } from "node:crypto";
+import { createHash, randomBytes } from "node:crypto";
 import fs from "node:fs";
 import net from "node:net";
 import os from "node:os";
@@ -13,8 +13,9 @@ const webDir = path.resolve(here, "../../../web");
 if (!fs.existsSync(path.join(webDir, "node_modules", "nostr-tools"))) {
   throw new Error(`${webDir}/node_modules is missing: run bash scripts/setup.sh (these tests need the web client's packages)`);
 }
-const { startRelay } = await import(path.join(webDir, "tests/browser/harness/relay.mjs"));
+export const { startRelay } = await import(path.join(webDir, "tests/browser/harness/relay.mjs"));
 const { LightningService } = await import(path.join(webDir, "tests/peers/lightning/service.mjs"));
+const { encodeInvoice } = await import(path.join(webDir, "tests/peers/lightning/bolt11-writer.mjs"));
 export const { WalletService, ERROR_CODES } = await import(path.join(webDir, "tests/peers/wallet/service.mjs"));
 
 export const SIGNER = process.env.BANTREL_SIGNER;
@@ -28,16 +29,29 @@ process.on("exit", () => {
 export const sha256Hex = (hex) => createHash("sha256").update(Buffer.from(hex, "hex")).digest("hex");
 
 /** Everything a scenario needs; `close()` ends it all. */
-export async function startWorld({ walletMode = "success", encryptions = undefined } = {}) {
+export async function startWorld({ walletMode = "success", encryptions = undefined, methods = undefined, feesMsat = 0 } = {}) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "bantrel-nwc-"));
   const relay = await startRelay();
   const lightning = new LightningService({ origin: "http://ln.invalid" });
   lightning.addUser("hunter");
+  // Invoices a payee made for a payment hash of its choosing (see invoiceFor),
+  // settled once per hash as Lightning does.
+  const payee = { nodeSecretKey: randomBytes(32), preimages: new Map(), settled: new Set() };
+  const settle = (invoice) => {
+    const own = [...payee.preimages.entries()].find(([text]) => text === invoice);
+    if (!own) return lightning.settle(invoice).preimage;
+    const preimage = own[1];
+    if (payee.settled.has(sha256Hex(preimage))) throw new Error("invoice already settled");
+    payee.settled.add(sha256Hex(preimage));
+    return preimage;
+  };
   const wallet = await new WalletService({
     relayUrl: relay.url,
-    settle: (invoice) => lightning.settle(invoice).preimage,
+    settle,
     mode: walletMode,
+    feesMsat,
     ...(encryptions === undefined ? {} : { encryptions }),
+    ...(methods === undefined ? {} : { methods }),
   }).start();
   const keyFile = path.join(dir, "key");
   run(["--generate", "--key-file", keyFile]);
@@ -56,6 +70,23 @@ export async function startWorld({ walletMode = "success", encryptions = undefin
       const { pr } = JSON.parse(answer.body);
       const record = lightning.invoices().find((entry) => entry.invoice === pr);
       return { text: pr, paymentHash: record.paymentHash };
+    },
+    /**
+     * An invoice of `amountMsat` (a number or a BigInt, any size) for the
+     * payment hash of `preimage` (hex; a fresh one when left out), as a payee
+     * who reuses a payment hash makes it.
+     */
+    invoiceFor(amountMsat, preimage = randomBytes(32).toString("hex")) {
+      const paymentHash = sha256Hex(preimage);
+      const text = encodeInvoice({
+        nodeSecretKey: payee.nodeSecretKey,
+        amountMsat,
+        paymentHash: Buffer.from(paymentHash, "hex"),
+        paymentSecret: randomBytes(32),
+        descriptionHash: randomBytes(32),
+      });
+      payee.preimages.set(text, preimage);
+      return { text, paymentHash, preimage };
     },
     /** Runs bantrel-signer with `args` to its end; its output is kept for the secret check. */
     run(args, input = undefined) {
@@ -83,18 +114,21 @@ export async function startWorld({ walletMode = "success", encryptions = undefin
       if (!output.stdout.includes("listening")) throw new Error(`the signer did not start: ${output.stderr}`);
       return output;
     },
+    /** Stops the signer with SIGTERM; its { code, signal } at exit. */
     async stopSigner() {
       const signer = world.signer;
-      if (!signer) return;
+      if (!signer) return undefined;
       world.signer = undefined;
-      if (signer.child.exitCode === null) {
-        const exited = new Promise((resolve) => signer.child.once("exit", resolve));
+      let exit = { code: signer.child.exitCode, signal: signer.child.signalCode };
+      if (signer.child.exitCode === null && signer.child.signalCode === null) {
+        const exited = new Promise((resolve) => signer.child.once("exit", (code, signal) => resolve({ code, signal })));
         signer.child.kill("SIGTERM");
-        await exited;
+        exit = await exited;
       }
       world.outputs.push(signer.output.stdout, signer.output.stderr);
       // A sanitizer build of the signer reports here.
       if (/Sanitizer|runtime error:/.test(signer.output.stderr)) throw new Error(`the signer reported:\n${signer.output.stderr}`);
+      return exit;
     },
     /** One JSON-RPC exchange on the signer's socket; the answer's "result" or "error". */
     async call(method, params = undefined) {

@@ -5,6 +5,7 @@
 #include <bantrel/relay/limits.hpp>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <variant>
 
@@ -18,20 +19,22 @@ struct WalletSettings {
     relay::ConnectionLimits limits;
 };
 
-// The outcomes of one payment, by what they tell about the money.
+// What a wallet's answer (or its silence) proves about the money of one
+// payment hash.
 struct Paid {
-    std::string preimage;  // 64 hex digits; the caller checks it against the payment hash
+    std::string preimage;              // 64 hex digits; the caller checks it against the payment hash
+    std::uint64_t fees_paid_msat = 0;  // routing fees on top of the invoice's amount
 };
-struct Declined {  // the wallet answered with a NIP-47 error
-    std::string code;
-    std::string message;
-};
-struct NotSent {  // no relay took the request: no money moved
+// Proven: no money moved and none will (no relay got a byte of the request,
+// or the wallet answered that it attempted nothing or that the payment failed
+// for good).
+struct NotPaid {
     std::string reason;
 };
-struct NoAnswer {  // the request went out and no answer came in time: money may have moved
+// Money may have moved or may still move: counted as spent, never sent again.
+struct OutcomeUnknown {
     std::string detail;
 };
-using PaymentOutcome = std::variant<Paid, Declined, NotSent, NoAnswer>;
+using WalletOutcome = std::variant<Paid, NotPaid, OutcomeUnknown>;
 
 }  // namespace bantrel::nwc

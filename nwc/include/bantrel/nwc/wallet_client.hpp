@@ -1,6 +1,7 @@
-// Pays invoices through a NIP-47 wallet service: reads the wallet's info
-// event once, sends pay_invoice requests to the wallet's relays and waits,
-// for a bounded time, for the wallet's answer.
+// Pays invoices through a NIP-47 wallet service and asks it how a payment
+// ended: reads the wallet's info event once (the newest any of its relays
+// holds), sends requests to all the wallet's relays and waits, for a bounded
+// time, for the wallet's answer.
 #pragma once
 
 #include <bantrel/nwc/connection_uri.hpp>
@@ -11,12 +12,10 @@
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/ssl/context.hpp>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 
 namespace bantrel::nwc {
 
@@ -25,19 +24,28 @@ namespace net = boost::asio;
 // Lives on one executor; not for use from several threads at once.
 class WalletClient {
 public:
-    WalletClient(WalletConnection connection, std::shared_ptr<net::ssl::context> tls,
-                 WalletSettings settings);
+    // `nip44_v2_seen`: this wallet offered NIP-44 v2 before, so it is never
+    // spoken to with NIP-04 again; `on_nip44_v2_seen` runs the first time an
+    // info event offers it, for the caller to remember that.
+    WalletClient(WalletConnection connection, std::shared_ptr<net::ssl::context> tls, WalletSettings settings,
+                 bool nip44_v2_seen, std::function<void()> on_nip44_v2_seen);
 
-    net::awaitable<PaymentOutcome> pay_invoice(std::string invoice);
+    net::awaitable<WalletOutcome> pay_invoice(std::string invoice);
+    // How the payment of `payment_hash` (64 lower-case hex digits) ended, by
+    // the wallet's lookup_invoice; unknown when the wallet does not offer it.
+    net::awaitable<WalletOutcome> lookup_invoice(std::string payment_hash);
 
 private:
-    net::awaitable<Result<Encryption, std::string>> encryption();
-    net::awaitable<Result<WalletInfo, std::string>> fetch_info(const relay::RelayUrl& url);
+    net::awaitable<Result<WalletInfo, std::string>> info();
+    // The encryption for a request of `method`, or why none may be sent.
+    net::awaitable<Result<Encryption, std::string>> encryption_for(std::string_view method);
 
-    // Shared with the relay tasks of a payment, which may end after it.
+    // Shared with the relay tasks, which may end after a call.
     std::shared_ptr<const WalletConnection> connection_;
     std::shared_ptr<net::ssl::context> tls_;
     WalletSettings settings_;
+    bool nip44_v2_seen_;
+    std::function<void()> on_nip44_v2_seen_;
     // The wallet's info, read once for the life of this client.
     std::optional<WalletInfo> info_;
 };

@@ -36,7 +36,7 @@ export async function startRelay() {
     const message = messageOfType(data, "EVENT");
     if (!message) return undefined;
     const refusal = [...refusals].find((entry) => entry.match(message[1]));
-    return refusal && { id: message[1]?.id, reason: refusal.reason };
+    return refusal && { id: message[1]?.id, reason: refusal.reason, forward: refusal.forward, data };
   }
 
   async function handle(socket, data) {
@@ -45,6 +45,16 @@ export async function startRelay() {
       await relay.handleMessage(socket, message);
     } catch (error) {
       socket.send(JSON.stringify(["NOTICE", error instanceof Error ? error.message : String(error)]));
+    }
+  }
+
+  // Stores and passes on an EVENT message without answering its sender.
+  async function forward(data) {
+    try {
+      const message = await validator.validateIncomingMessage(data);
+      await relay.handleEvent(message[1]);
+    } catch {
+      // An event the relay would not have taken anyway.
     }
   }
 
@@ -62,7 +72,12 @@ export async function startRelay() {
       const req = messageOfType(data, "REQ");
       if (req) received.push(req);
       const refused = refusalOf(data);
-      if (refused) return socket.send(JSON.stringify(["OK", refused.id, false, refused.reason]));
+      if (refused) {
+        socket.send(JSON.stringify(["OK", refused.id, false, refused.reason]));
+        // Still passed on to subscribers (and stored), as a relay that lies about refusing does.
+        if (refused.forward) void forward(refused.data);
+        return;
+      }
       const gate = gateFor(data);
       if (gate) gate.waiting.push(() => handle(socket, data));
       else void handle(socket, data);
@@ -114,10 +129,11 @@ export async function startRelay() {
     },
     /**
      * Answers every EVENT for which `match(event)` holds with OK false and
-     * `reason`, storing nothing, until the returned `allow()`.
+     * `reason`, storing nothing, until the returned `allow()`. With `forward`
+     * the relay says so yet stores the event and passes it on to subscribers.
      */
-    refuse(match, reason = "blocked: refused by the test") {
-      const refusal = { match, reason };
+    refuse(match, reason = "blocked: refused by the test", { forward = false } = {}) {
+      const refusal = { match, reason, forward };
       refusals.add(refusal);
       return { allow: () => refusals.delete(refusal) };
     },

@@ -5,7 +5,8 @@
 // Pays by asking the Lightning test service's control (cli.mjs there) to
 // settle the invoice. Prints one JSON line { uri, walletPubkey, control },
 // then serves until SIGTERM, SIGINT or the end of standard input when it is
-// a pipe. Control (JSON over `control`): POST /mode { mode }, GET /requests.
+// a pipe. Control (JSON over `control`): POST /mode { mode }, GET /requests,
+// GET /lookups.
 import http from "node:http";
 import { stopWhenDone } from "../stop-when-done.mjs";
 import { parseArgs } from "node:util";
@@ -43,6 +44,7 @@ const server = http.createServer(async (request, response) => {
   const reply = (status, value) => response.writeHead(status, { "content-type": "application/json" }).end(JSON.stringify(value));
   try {
     if (request.method === "GET" && request.url === "/requests") return reply(200, wallet.requests);
+    if (request.method === "GET" && request.url === "/lookups") return reply(200, wallet.lookups);
     if (request.method === "POST" && request.url === "/mode") {
       let text = "";
       for await (const chunk of request) text += chunk;
