@@ -143,8 +143,10 @@ asio::awaitable<PayInvoiceResponse> WalletPayments::pay(bolt11::Invoice invoice)
         switch (latest->state) {
         case LedgerState::paid:
             if (latest->preimage.empty()) {
-                // A line of an older signer's log, which kept no preimage.
-                co_return failed("already paid (payment hash " + hash + "); it is not paid again");
+                // A line of an older signer's log, which kept no preimage: the
+                // wallet may still tell it; a plain failure would read as "not
+                // paid" and invite a second payment.
+                co_return co_await proof_of_old_payment(invoice, hash, latest->amount_sat);
             }
             log_("payment " + hash + " was paid before: answered from the payment log");
             co_return PayInvoiceResponse{PayInvoiceResponse::Success{latest->preimage}};
@@ -197,6 +199,20 @@ asio::awaitable<PayInvoiceResponse> WalletPayments::send(const bolt11::Invoice& 
     const auto& unknown = std::get<nwc::OutcomeUnknown>(outcome);
     log_("payment " + hash + ": " + unknown.detail + "; outcome unknown");
     co_return record(hash, amount_sat, LedgerState::unknown, {}, status_unknown(unknown.detail, hash));
+}
+
+asio::awaitable<PayInvoiceResponse> WalletPayments::proof_of_old_payment(const bolt11::Invoice& invoice,
+                                                                         const std::string& hash,
+                                                                         std::uint64_t paid_sat) {
+    log_("payment " + hash + " was paid before, without a kept preimage: asking the wallet (lookup_invoice)");
+    WorkerCall call = [&worker = *worker_, hash](auto done) { worker.lookup_invoice(hash, std::move(done)); };
+    const auto outcome = co_await on_worker(std::move(call));
+    if (const auto* paid = std::get_if<nwc::Paid>(&outcome); paid && proves_payment(invoice, paid->preimage)) {
+        co_return record(hash, paid_sat, LedgerState::paid, paid->preimage,
+                         PayInvoiceResponse{PayInvoiceResponse::Success{paid->preimage}});
+    }
+    co_return failed(std::string(nip70::payment_status_unknown) + ": the payment log says this invoice was paid (payment hash " +
+                     hash + "), but kept no preimage and the wallet did not give it; it is not paid again");
 }
 
 asio::awaitable<PayInvoiceResponse> WalletPayments::ask_again(const bolt11::Invoice& invoice, const std::string& hash,

@@ -54,6 +54,8 @@ public:
 private:
     asio::awaitable<nip70::PayInvoiceResponse> send(const bolt11::Invoice& invoice, const std::string& hash,
                                                     std::uint64_t amount_sat);
+    asio::awaitable<nip70::PayInvoiceResponse> proof_of_old_payment(const bolt11::Invoice& invoice,
+                                                                    const std::string& hash, std::uint64_t paid_sat);
     asio::awaitable<nip70::PayInvoiceResponse> ask_again(const bolt11::Invoice& invoice, const std::string& hash,
                                                          std::uint64_t attempt_sat, bool was_unknown);
     nip70::PayInvoiceResponse record(const std::string& hash, std::uint64_t amount_sat, LedgerState state,

@@ -424,3 +424,41 @@ test("the newest info event of all the wallet's relays counts, and once it offer
     await world.close();
   }
 });
+
+test("a paid line of an older log kept no preimage: the wallet's lookup gives it back; without one it never reads as not paid", async () => {
+  const stripPreimages = (world) => {
+    const file = path.join(world.dir, "payments.log");
+    const lines = world.ledger().trimEnd().split("\n").map((line) => {
+      const { preimage: _dropped, ...older } = JSON.parse(line);
+      return JSON.stringify(older);
+    });
+    fs.writeFileSync(file, lines.join("\n") + "\n", { mode: 0o600 });
+  };
+  for (const methods of [undefined, ["pay_invoice", "get_info"]]) {
+    const world = await startWorld(methods ? { methods } : {});
+    try {
+      world.connect();
+      await world.startSigner(QUICK);
+      const invoice = await world.invoice(10);
+      const paid = (await world.pay(invoice)).result?.Success;
+      assert.ok(paid);
+      await world.stopSigner();
+      stripPreimages(world);
+      await world.startSigner(QUICK);
+      const again = await world.pay(invoice);
+      if (methods) {
+        assert.match(failedText(again), /^payment status unknown: the payment log says this invoice was paid/);
+      } else {
+        assert.equal(again.result?.Success, paid);
+        assert.equal(world.wallet.lookups.length, 1);
+        // The proof is kept now: the next answer needs no lookup.
+        assert.equal((await world.pay(invoice)).result?.Success, paid);
+        assert.equal(world.wallet.lookups.length, 1);
+      }
+      assert.equal(world.wallet.requests.length, 1, "the paid invoice went to the wallet again");
+      assert.equal(world.wallet.paidMsat(), 10_000n);
+    } finally {
+      await world.close();
+    }
+  }
+});
