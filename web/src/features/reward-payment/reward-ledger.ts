@@ -129,12 +129,14 @@ export function createRewardLedger(storage: Storage | null) {
   const records = storage ? recordStorage(storage, readStoredLedger) : undefined;
   return create<RewardLedger>()(
     persist(
-      (set) => ({
+      (set, get) => ({
         rewards: {},
         zaps: {},
         write: (bountyAddress, payment) =>
           set((s) => ({ rewards: { ...s.rewards, [bountyAddress]: withPayment(s.rewards[bountyAddress], payment) } })),
-        adopt: (bountyAddress, { id, pubkey }) =>
+        adopt: (bountyAddress, { id, pubkey }) => {
+          // Most cards have nothing to adopt; they must not even rewrite the stored record.
+          if (!get().zaps[id]) return;
           set((s) => {
             const older = s.zaps[id];
             if (!older) return {};
@@ -143,7 +145,8 @@ export function createRewardLedger(storage: Storage | null) {
             if (s.rewards[bountyAddress]?.some((payment) => payment.hunter === pubkey)) return { zaps };
             const payment: RewardPayment = { ...older, applicationId: id, hunter: pubkey };
             return { zaps, rewards: { ...s.rewards, [bountyAddress]: withPayment(s.rewards[bountyAddress], payment) } };
-          }),
+          });
+        },
       }),
       {
         name: ZAP_LEDGER_STORAGE_KEY,
