@@ -30,9 +30,10 @@ export function ApplicationCard({ applicationEvent, bountyEvent, applications, p
     getTagValue("e", bountyEvent) === applicationEvent.id;
   return (
     <li data-testid="application-card" className="rounded-lg border bg-secondary/40 p-4">
-      <div className="flex items-center justify-between gap-3">
+      <div className="flex flex-wrap items-center justify-between gap-3">
         <AuthorChip pubkey={applicationEvent.pubkey} />
-        <div className="flex items-center gap-3">
+        {/* The reward controls wrap in a narrow window instead of leaving the card. */}
+        <div className="flex flex-wrap items-center justify-end gap-3">
           <RewardSlot
             action={reward}
             application={applicationEvent}

@@ -20,13 +20,16 @@ type ConfirmDialogProps = {
 function ConfirmDialog({ open, title, description, confirmLabel, onConfirm, onCancel, children }: ConfirmDialogProps) {
   return (
     <Dialog open={open} onOpenChange={(next) => !next && onCancel()}>
-      <DialogContent className="max-w-[425px] [overflow-wrap:anywhere]">
-        <DialogHeader>
-          <DialogTitle>{title}</DialogTitle>
-          <DialogDescription>{description}</DialogDescription>
-        </DialogHeader>
-        {children}
-        <DialogFooter className="gap-2">
+      {/* The text scrolls, the buttons stay in view: a low window must not hide "Cancel". */}
+      <DialogContent className="flex max-w-[425px] flex-col overflow-hidden [overflow-wrap:anywhere]">
+        <div className="-mx-1 grid min-h-0 gap-4 overflow-y-auto px-1">
+          <DialogHeader>
+            <DialogTitle>{title}</DialogTitle>
+            <DialogDescription>{description}</DialogDescription>
+          </DialogHeader>
+          {children}
+        </div>
+        <DialogFooter className="shrink-0 flex-row justify-end gap-2 sm:space-x-0">
           <Button type="button" variant="outline" onClick={onCancel}>
             Cancel
           </Button>
