@@ -25,6 +25,8 @@ describe("accepting a solution", () => {
     const { page, application, hunter, service } = world;
 
     await world.button("Accept Solution").click();
+    // The dialog opens once the checks before paying have passed.
+    await world.payDialog().waitFor();
     const confirmation = world.payDialog().getByTestId("pay-confirmation");
     assert.deepEqual(await confirmation.locator("dd").allTextContents(), ["21 sats", "Hunter", "hunter@ln.test"]);
     await world.payDialog().getByRole("button", { name: "Pay", exact: true }).click();
@@ -69,6 +71,7 @@ describe("accepting a solution", () => {
   it("pays a hunter with only an LNURL (lud06), and finishes after the page is left", async () => {
     const world = await payingWorld(harness, { profile: ({ lud06 }) => ({ name: "Hunter", lud06 }) });
     await world.button("Accept Solution").click();
+    await world.payDialog().waitFor();
     assert.deepEqual(await world.payDialog().locator("dd").allTextContents(), ["21 sats", "Hunter", "LNURL at ln.test"]);
     await world.payDialog().getByRole("button", { name: "Pay", exact: true }).click();
     await waitUntil(() => world.payments().length === 1, { what: "the payment" });
