@@ -110,8 +110,9 @@ function readStoredLedger(state: Record<string, unknown>): StoredLedger | undefi
   if (!isRecord(rewards) || !isRecord(zaps)) return undefined;
   const ledger: StoredLedger = { rewards: {}, zaps: {} };
   for (const [address, payments] of Object.entries(rewards)) {
-    const kept = Array.isArray(payments) ? payments.filter(isPayment) : [];
-    if (kept.length !== (Array.isArray(payments) ? payments.length : 1)) console.error(`dropping unreadable reward payments of ${address}`);
+    const listed: unknown[] = Array.isArray(payments) ? payments : [payments];
+    const kept = listed.filter(isPayment);
+    if (kept.length < listed.length) console.error(`dropping unreadable reward payments of ${address}`);
     if (kept.length > 0) ledger.rewards[address] = kept;
   }
   for (const [applicationId, entry] of Object.entries(zaps)) {
