@@ -4,7 +4,7 @@
 // without ever sending the payment a second time.
 import { PaymentFailure } from "@/shared/bridge";
 import { bountyAddress, type BountyEvent } from "@/shared/model";
-import { beginPayment, endPayment } from "./payment-activity";
+import { beginChecking, beginPayment, endChecking, endPayment } from "./payment-activity";
 import { fileReceipts, receiptCheck, receiptQuery } from "./reward-receipts";
 import type { RewardPayment } from "./reward-ledger";
 import { useRewardLedger } from "./reward-ledger";
@@ -43,9 +43,11 @@ async function check(relays: readonly string[], address: string, payment: Reward
 export async function checkPayment(relays: readonly string[], bounty: BountyEvent, payment: RewardPayment): Promise<CheckOutcome | undefined> {
   const address = bountyAddress(bounty);
   if (!beginPayment(address, payment.hunter)) return undefined;
+  beginChecking(address);
   try {
     return await check(relays, address, payment, bounty.pubkey);
   } finally {
+    endChecking(address);
     endPayment(address);
   }
 }

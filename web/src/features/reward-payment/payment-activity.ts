@@ -7,13 +7,15 @@ import { create } from "zustand";
 interface Activity {
   /** The hunter each bounty's payment (or its check) is for, from the press until its outcome. */
   paying: Record<string, string>;
+  /** Bounties whose payment under way is a check of an earlier one, not a new payment. */
+  checking: Record<string, true>;
   /** Bounties looked up on the relays before the pay dialog opens. */
   preparing: Record<string, true>;
   /** Bounties whose completed version is being signed or published. */
   completing: Record<string, true>;
 }
 
-export const useActivity = create<Activity>()(() => ({ paying: {}, preparing: {}, completing: {} }));
+export const useActivity = create<Activity>()(() => ({ paying: {}, checking: {}, preparing: {}, completing: {} }));
 
 type Kind = keyof Activity;
 
@@ -33,6 +35,8 @@ function release(kind: Kind, bountyAddress: string): void {
 
 export const beginPayment = (bountyAddress: string, hunter: string) => claim("paying", bountyAddress, hunter);
 export const endPayment = (bountyAddress: string) => release("paying", bountyAddress);
+export const beginChecking = (bountyAddress: string) => claim("checking", bountyAddress, true);
+export const endChecking = (bountyAddress: string) => release("checking", bountyAddress);
 export const beginPreparing = (bountyAddress: string) => claim("preparing", bountyAddress, true);
 export const endPreparing = (bountyAddress: string) => release("preparing", bountyAddress);
 export const beginCompletion = (bountyAddress: string) => claim("completing", bountyAddress, true);

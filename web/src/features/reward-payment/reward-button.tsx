@@ -46,6 +46,7 @@ export function RewardButton({ application, bounty, applications, paid, recipien
   const payments = useRewardLedger((s) => s.rewards[address]) ?? NO_PAYMENTS;
   const adopt = useRewardLedger((s) => s.adopt);
   const running = useActivity((s) => s.paying[address]);
+  const checking = useActivity((s) => s.checking[address] === true);
   const busy = useActivity((s) => s.paying[address] !== undefined || s.preparing[address] === true || s.completing[address] === true);
   const offer = rewardOffer({ payments, running, receipts: paid }, application);
   const otherHunter = useAuthor(offer.kind === "paid-elsewhere" ? offer.hunter : application.pubkey).name;
@@ -58,7 +59,9 @@ export function RewardButton({ application, bounty, applications, paid, recipien
     case "paying":
       return (
         <Note testId="reward-paying" tone="info">
-          {`Paying… your signer waits up to ${SIGNER_WALLET_WAIT_SECONDS} s for the wallet.`}
+          {checking
+            ? `Checking the payment… your signer may wait up to ${SIGNER_WALLET_WAIT_SECONDS} s for the wallet.`
+            : `Paying… your signer waits up to ${SIGNER_WALLET_WAIT_SECONDS} s for the wallet.`}
         </Note>
       );
     case "complete":
