@@ -1,40 +1,49 @@
 import { AuthorChip } from "@/shared/components";
 import { getTagValue } from "@/shared/events";
 import { eventAge } from "@/shared/lib";
-import { bountyStatus, type ApplicationEvent, type BountyEvent } from "@/shared/model";
+import { bountyStatus, type ApplicationEvent, type BountyEvent, type PaidApplication } from "@/shared/model";
 import { useAuthor } from "@/shared/profiles";
-import { AcceptSolutionSlot, type AcceptSolutionAction } from "./accept-solution";
+import { useZapReceiptLookup } from "./api/use-paid";
 import { ApplicationMenu } from "./application-menu";
 import { GithubBadge } from "./github-badge";
 import { PaidLabel } from "./paid-label";
+import { RewardSlot, type RewardAction } from "./reward-slot";
 import { WebsiteBadge } from "./website-badge";
 
 type ApplicationCardProps = {
   applicationEvent: ApplicationEvent;
   bountyEvent: BountyEvent;
-  /** The poster's "Accept Solution", shown by the card's rule. */
-  acceptSolution?: AcceptSolutionAction;
+  /** The bounty's applications as listed. */
+  applications: readonly ApplicationEvent[];
+  /** The listed applications that receipts show paid. */
+  paid: readonly PaidApplication[];
+  /** The poster's reward controls, shown by the card's rule. */
+  reward?: RewardAction;
 };
 
-export function ApplicationCard({ applicationEvent, bountyEvent, acceptSolution }: ApplicationCardProps) {
+export function ApplicationCard({ applicationEvent, bountyEvent, applications, paid, reward }: ApplicationCardProps) {
   const applicant = useAuthor(applicationEvent.pubkey);
+  useZapReceiptLookup(applicationEvent);
   const accepted =
     applicant.found &&
     bountyStatus(bountyEvent) === "complete" &&
     getTagValue("e", bountyEvent) === applicationEvent.id;
   return (
     <li data-testid="application-card" className="rounded-lg border bg-secondary/40 p-4">
-      <div className="flex items-center justify-between gap-3">
+      <div className="flex flex-wrap items-center justify-between gap-3">
         <AuthorChip pubkey={applicationEvent.pubkey} />
-        <div className="flex items-center gap-3">
-          <AcceptSolutionSlot
-            action={acceptSolution}
+        {/* The reward controls wrap in a narrow window instead of leaving the card. */}
+        <div className="flex flex-wrap items-center justify-end gap-3">
+          <RewardSlot
+            action={reward}
             application={applicationEvent}
             bounty={bountyEvent}
+            applications={applications}
+            paid={paid}
             applicantFound={applicant.found}
           />
           {accepted && <span className="text-sm font-medium text-green-500">Solution Provided</span>}
-          <PaidLabel application={applicationEvent} bounty={bountyEvent} />
+          <PaidLabel paid={paid.some((entry) => entry.applicationId === applicationEvent.id)} />
           <ApplicationMenu applicantEvent={applicationEvent} bountyEvent={bountyEvent} />
         </div>
       </div>

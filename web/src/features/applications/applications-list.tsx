@@ -1,19 +1,21 @@
 import type { PagedList } from "@/shared/cache";
 import { EmptyListNotice, LoadMoreButton } from "@/shared/components";
 import type { BountyEvent } from "@/shared/model";
-import type { AcceptSolutionAction } from "./accept-solution";
+import { usePaidApplications } from "./api/use-paid";
 import { ApplicationCard } from "./application-card";
+import type { RewardAction } from "./reward-slot";
 
 type ApplicationsListProps = {
   bounty: BountyEvent;
   /** The bounty's application query (`useApplications`), run by the page for its tab count too. */
   query: PagedList;
-  /** The poster's "Accept Solution" for each card that offers it. */
-  acceptSolution?: AcceptSolutionAction;
+  /** The poster's reward controls for each card that offers them. */
+  reward?: RewardAction;
 };
 
-export function ApplicationsList({ bounty, query, acceptSolution }: ApplicationsListProps) {
+export function ApplicationsList({ bounty, query, reward }: ApplicationsListProps) {
   const { events: applications, busy, noEvents, loadMore } = query;
+  const paid = usePaidApplications(bounty, applications);
   return (
     <div className="flex flex-col gap-3">
       <ul className="flex flex-col gap-3">
@@ -22,7 +24,9 @@ export function ApplicationsList({ bounty, query, acceptSolution }: Applications
             key={application.id}
             applicationEvent={application}
             bountyEvent={bounty}
-            acceptSolution={acceptSolution}
+            applications={applications}
+            paid={paid}
+            reward={reward}
           />
         ))}
       </ul>

@@ -1,4 +1,4 @@
 export { ApplicationsList } from "./applications-list";
 export { ApplyControl } from "./apply-control";
-export type { AcceptSolutionAction } from "./accept-solution";
+export type { RewardAction, RewardCard } from "./reward-slot";
 export { useApplications } from "./api/use-applications";

@@ -4,12 +4,18 @@
 import { cacheKeys, publishEvent, PublishError, putFirst, removeFromLists } from "@/shared/cache";
 import { showPublishFailure } from "@/shared/components";
 import { getTagValue, getTagValues, replacementCreatedAt, signNostrEvent, type UnsignedNostrEvent } from "@/shared/events";
-import { BOUNTY_KIND, type ApplicationEvent, type BountyEvent, type BountyStatus } from "@/shared/model";
+import { BOUNTY_KIND, bountyAddress, type ApplicationEvent, type BountyEvent, type BountyStatus } from "@/shared/model";
 import { useRelaySettings, useSession } from "@/shared/stores";
 import { toast } from "@/shared/ui/sonner";
-import { beginCompletion, endCompletion } from "./zap-activity";
+import { beginCompletion, endCompletion } from "./payment-activity";
 
 const COMPLETE: BountyStatus = "complete";
+const REQUIRED_TAGS = ["d", "title", "reward", "c"] as const;
+
+/** The tags a completed bounty carries over that the bounty lacks. */
+export function missingTags(bounty: BountyEvent): string[] {
+  return REQUIRED_TAGS.filter((name) => getTagValue(name, bounty) === undefined);
+}
 
 /**
  * The bounty as complete: its d, title, reward and c unchanged, the
@@ -24,7 +30,7 @@ export function completedBounty(
   subRelays: readonly string[],
   nowMs: number = Date.now(),
 ): UnsignedNostrEvent | undefined {
-  const [d, title, reward, c] = ["d", "title", "reward", "c"].map((name) => getTagValue(name, bounty));
+  const [d, title, reward, c] = REQUIRED_TAGS.map((name) => getTagValue(name, bounty));
   if (d === undefined || title === undefined || reward === undefined || c === undefined) return undefined;
   const e = subRelays.length > 0 ? ["e", application.id, subRelays[0]] : ["e", application.id];
   return {
@@ -66,12 +72,13 @@ async function signAndPublish(bounty: BountyEvent, application: ApplicationEvent
   putFirst(current, signed);
 }
 
-/** Completes the bounty with the application, once at a time per application. */
+/** Completes the bounty with the application, once at a time per bounty. */
 export async function completeBounty(bounty: BountyEvent, application: ApplicationEvent): Promise<void> {
-  if (!useSession.getState().pubkey || !beginCompletion(application.id)) return;
+  const address = bountyAddress(bounty);
+  if (!useSession.getState().pubkey || !beginCompletion(address)) return;
   try {
     await signAndPublish(bounty, application);
   } finally {
-    endCompletion(application.id);
+    endCompletion(address);
   }
 }

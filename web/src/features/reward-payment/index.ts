@@ -1,2 +1,1 @@
-export { AcceptSolution } from "./accept-solution-control";
-export { AcceptSolutionButton } from "./accept-solution-button";
+export { RewardControl, type RewardControlProps } from "./reward-control";

@@ -29,9 +29,11 @@ function invoice(change: { amountMsat?: number; description?: string; timestamp?
 const check = (text: string) => checkZapInvoice(text, { amountMsat: "21000", zapRequestText: REQUEST_TEXT, nowMs: NOW_S * 1000 });
 
 describe("checkZapInvoice", () => {
-  it("answers the payment hash of an invoice that passes", () => {
-    expect(check(invoice())).toBe(bytesToHex(paymentHash));
-    expect(check(invoice().toUpperCase())).toBe(bytesToHex(paymentHash));
+  it("answers the payment hash and the expiry of an invoice that passes", () => {
+    const passed = { paymentHash: bytesToHex(paymentHash), expiresAt: (NOW_S - 60 + 3600) * 1000 };
+    expect(check(invoice())).toEqual(passed);
+    expect(check(invoice().toUpperCase())).toEqual(passed);
+    expect(check(invoice({ expirySeconds: 120 }))).toEqual({ ...passed, expiresAt: (NOW_S + 60) * 1000 });
   });
 
   it.each([

@@ -22,8 +22,14 @@ function field(invoice: DecodedInvoice, name: string): unknown {
 
 const refuse = (problem: string) => new ZapFailure(`${problem} ${NOTHING_PAID}`);
 
-/** The invoice's payment hash when it passes every check; a ZapFailure naming the problem otherwise. */
-export function checkZapInvoice(invoice: string, { amountMsat, zapRequestText, nowMs = Date.now() }: ExpectedInvoice): string {
+export interface CheckedInvoice {
+  paymentHash: string;
+  /** Milliseconds since the epoch. */
+  expiresAt: number;
+}
+
+/** The invoice's payment hash and expiry when it passes every check; a ZapFailure naming the problem otherwise. */
+export function checkZapInvoice(invoice: string, { amountMsat, zapRequestText, nowMs = Date.now() }: ExpectedInvoice): CheckedInvoice {
   let decoded: DecodedInvoice;
   try {
     decoded = decode(invoice);
@@ -40,9 +46,9 @@ export function checkZapInvoice(invoice: string, { amountMsat, zapRequestText, n
   }
   const timestamp = field(decoded, "timestamp");
   const expiry = field(decoded, "expiry");
-  const expiresAt = Number(timestamp) + (typeof expiry === "number" ? expiry : DEFAULT_EXPIRY_SECONDS);
-  if (!(expiresAt * 1000 > nowMs)) throw refuse("The invoice has expired.");
+  const expiresAt = (Number(timestamp) + (typeof expiry === "number" ? expiry : DEFAULT_EXPIRY_SECONDS)) * 1000;
+  if (!(expiresAt > nowMs)) throw refuse("The invoice has expired.");
   const paymentHash = field(decoded, "payment_hash");
   if (typeof paymentHash !== "string" || !/^[0-9a-f]{64}$/.test(paymentHash)) throw refuse("The invoice has no payment hash.");
-  return paymentHash;
+  return { paymentHash, expiresAt };
 }

@@ -1,5 +1,7 @@
-// The confirmations in front of a payment: what is paid to whom, and, when an
-// earlier payment of this application may still go through, that risk.
+// The confirmations in front of a payment: what is paid to whom, and, when
+// a payment of this bounty's reward may already have gone through, that
+// risk in plain words. Long names, addresses and the signer's words wrap,
+// so the buttons stay inside the dialog in a small window.
 import type { ReactNode } from "react";
 import { RewardAmount } from "@/shared/components";
 import { Button } from "@/shared/ui/button";
@@ -18,13 +20,16 @@ type ConfirmDialogProps = {
 function ConfirmDialog({ open, title, description, confirmLabel, onConfirm, onCancel, children }: ConfirmDialogProps) {
   return (
     <Dialog open={open} onOpenChange={(next) => !next && onCancel()}>
-      <DialogContent className="max-w-[425px]">
-        <DialogHeader>
-          <DialogTitle>{title}</DialogTitle>
-          <DialogDescription>{description}</DialogDescription>
-        </DialogHeader>
-        {children}
-        <DialogFooter className="gap-2">
+      {/* The text scrolls, the buttons stay in view: a low window must not hide "Cancel". */}
+      <DialogContent className="flex max-w-[425px] flex-col overflow-hidden [overflow-wrap:anywhere]">
+        <div className="-mx-1 grid min-h-0 gap-4 overflow-y-auto px-1">
+          <DialogHeader>
+            <DialogTitle>{title}</DialogTitle>
+            <DialogDescription>{description}</DialogDescription>
+          </DialogHeader>
+          {children}
+        </div>
+        <DialogFooter className="shrink-0 flex-row justify-end gap-2 sm:space-x-0">
           <Button type="button" variant="outline" onClick={onCancel}>
             Cancel
           </Button>
@@ -57,43 +62,64 @@ export function PayConfirmDialog({ open, amount, hunterName, lightningAddress, o
       onConfirm={onPay}
       onCancel={onCancel}
     >
-      <dl data-testid="pay-confirmation" className="grid grid-cols-[auto_1fr] gap-x-4 gap-y-2 text-sm">
+      <dl data-testid="pay-confirmation" className="grid grid-cols-[auto_minmax(0,1fr)] gap-x-4 gap-y-2 text-sm">
         <dt className="text-muted-foreground">Amount</dt>
         <dd className="flex items-center gap-1">
           <RewardAmount reward={amount} className="font-semibold" /> sats
         </dd>
         <dt className="text-muted-foreground">Hunter</dt>
-        <dd className="break-all">{hunterName}</dd>
+        <dd>{hunterName}</dd>
         <dt className="text-muted-foreground">Lightning address</dt>
-        <dd className="break-all">{lightningAddress}</dd>
+        <dd>{lightningAddress}</dd>
       </dl>
     </ConfirmDialog>
   );
 }
 
+/** The payment of this bounty's reward that may already have gone through. */
+export interface EarlierPayment {
+  /** Whom it paid. */
+  hunterName: string;
+  /** Proven paid (a receipt, or the signer said so), rather than of unknown outcome. */
+  certain: boolean;
+  /** The signer's words about it. */
+  reason?: string;
+}
+
 type RiskDialogProps = {
   open: boolean;
+  /** Whom the poster is about to pay. */
   hunterName: string;
-  /** The signer's words about the earlier payment. */
-  reason?: string;
+  earlier: EarlierPayment;
   onPay: () => void;
   onCancel: () => void;
 };
 
-export function UnknownOutcomeDialog({ open, hunterName, reason, onPay, onCancel }: RiskDialogProps) {
+function riskText(hunterName: string, { hunterName: earlierName, certain }: EarlierPayment): string {
+  if (certain) return `This bounty's reward was already paid to ${earlierName}. Paying ${hunterName} now pays the reward a second time.`;
+  if (earlierName === hunterName) {
+    return (
+      `An earlier payment to ${hunterName} for this bounty may have gone through: its outcome is unknown. ` +
+      "Paying again may pay the reward twice. Check your wallet first."
+    );
+  }
+  return (
+    `A payment of this bounty's reward to ${earlierName} may have gone through: its outcome is unknown. ` +
+    `Paying ${hunterName} now may pay the reward twice. Check that payment first.`
+  );
+}
+
+export function SecondPaymentDialog({ open, hunterName, earlier, onPay, onCancel }: RiskDialogProps) {
   return (
     <ConfirmDialog
       open={open}
       title="Pay a second time?"
-      description={
-        `An earlier payment to ${hunterName} for this solution may still go through: its outcome is unknown. ` +
-        "Paying again may pay the reward twice. Check your wallet first."
-      }
+      description={riskText(hunterName, earlier)}
       confirmLabel="Pay again"
       onConfirm={onPay}
       onCancel={onCancel}
     >
-      {reason && <p className="break-words text-sm text-muted-foreground">{reason}</p>}
+      {earlier.reason && <p className="text-sm text-muted-foreground">{earlier.reason}</p>}
     </ConfirmDialog>
   );
 }

@@ -21,6 +21,8 @@ export interface ZapInvoiceRequest {
 export interface ZapInvoice {
   invoice: string;
   paymentHash: string;
+  /** Milliseconds since the epoch. */
+  expiresAt: number;
   amountMsat: string;
   zapRequest: NostrEvent;
   /** The key that signs the recipient service's zap receipts. */
@@ -41,6 +43,6 @@ export async function requestZapInvoice({
   const { callback, nostrPubkey } = await fetchZapCallback(recipientMetadata);
   const invoice = await fetchZapInvoice(callback, zapRequest);
   const amountMsat = millisatoshis(amount);
-  const paymentHash = checkZapInvoice(invoice, { amountMsat, zapRequestText: zapRequestText(zapRequest) });
-  return { invoice, paymentHash, amountMsat, zapRequest, nostrPubkey };
+  const { paymentHash, expiresAt } = checkZapInvoice(invoice, { amountMsat, zapRequestText: zapRequestText(zapRequest) });
+  return { invoice, paymentHash, expiresAt, amountMsat, zapRequest, nostrPubkey };
 }

@@ -1,20 +1,22 @@
-// One zap of one event, from the request for an invoice to the receipt.
-// The invoice is checked before it is paid; the signer is asked to pay it
-// and its answer awaited: a receipt watch runs meanwhile, but the zap ends
-// as paid only when the signer says so. The flow runs outside any screen,
-// so leaving the page neither stops it nor loses its outcome.
-import { useCallback } from "react";
+// The zap that pays a bounty's reward to one application's author, from
+// the invoice to the receipt. The invoice is checked before it is paid; the
+// signer is asked to pay it and its answer awaited; only then does the
+// receipt watch start, so a slow wallet does not outlast it. A payment of
+// this hunter whose invoice is still valid is asked again with that same
+// invoice: the signer answers it from what it knows and never pays one
+// twice. The flow runs outside any screen, so leaving the page neither
+// stops it nor loses its outcome.
 import type { NostrEvent } from "nostr-tools";
-import { cacheKeys, putFirst, RELATED_PREFIX, useEventCache } from "@/shared/cache";
-import { isPaymentReceipt, ZAP_RECEIPT_KIND } from "@/shared/model";
+import { payInvoice, PaymentFailure } from "@/shared/bridge";
+import { bountyAddress, type ApplicationEvent, type BountyEvent } from "@/shared/model";
 import { profileContent } from "@/shared/profiles";
 import { payRequestTarget } from "./lnurl-pay";
-import { payInvoice, PaymentFailure } from "./pay-invoice";
+import { beginPayment, endPayment } from "./payment-activity";
+import { fileReceipts, receiptCheck, receiptQuery } from "./reward-receipts";
+import { paymentTo, useRewardLedger, type RewardPayment } from "./reward-ledger";
 import { watchZapReceipts } from "./receipt-watch";
-import { requestZapInvoice, type ZapInvoice } from "./request-zap-invoice";
-import { beginZap, endZap, setZapInvoice, useActivity, type ZapStatus } from "./zap-activity";
+import { requestZapInvoice } from "./request-zap-invoice";
 import { ZapFailure } from "./zap-failure";
-import { useZapLedger } from "./zap-ledger";
 
 export const INITIAL_DELAY_MS = 100;
 export const RETRY_INTERVAL_MS = 1000;
@@ -36,27 +38,20 @@ export interface ZapCallbacks {
 }
 
 export interface ZapOptions extends ZapCallbacks {
+  bounty: BountyEvent;
+  /** The zapped application; its author is paid. */
+  application: ApplicationEvent;
   /** Whole satoshis. */
   amount: number;
   recipientMetadata: NostrEvent;
-  eventId: string;
   content: string;
+  /** The poster confirmed paying although another payment of the bounty may have moved money. */
+  secondReward?: boolean;
   initialDelay?: number;
   retryInterval?: number;
 }
 
-// Only a receipt by the recipient's service, for the invoice we paid and
-// embedding our own zap request, counts for this zap.
-function receiptCheck(eventId: string, { zapRequest, nostrPubkey, invoice }: ZapInvoice) {
-  const zap = { issuer: nostrPubkey, invoice, zapRequestId: zapRequest.id };
-  return (event: NostrEvent) => isPaymentReceipt(event, eventId, zapRequest.pubkey, zap);
-}
-
-// Filed where the "Paid" label of the event reads, so it shows at once.
-function fileReceipts(eventId: string, receipts: NostrEvent[]): void {
-  const key = cacheKeys.related(RELATED_PREFIX.zapReceipts, eventId);
-  for (const receipt of receipts) putFirst(key, receipt);
-}
+type Timing = Pick<ZapOptions, "initialDelay" | "retryInterval">;
 
 function hasLightningAddress(recipientMetadata: NostrEvent): boolean {
   if (!recipientMetadata.content) {
@@ -70,10 +65,25 @@ function hasLightningAddress(recipientMetadata: NostrEvent): boolean {
   return true;
 }
 
-async function obtainInvoice(relays: readonly string[], options: ZapOptions): Promise<ZapInvoice | ZapFailure> {
-  if (!hasLightningAddress(options.recipientMetadata)) return new ZapFailure();
+async function newPayment(relays: readonly string[], options: ZapOptions): Promise<RewardPayment | ZapFailure> {
+  const { application, recipientMetadata, amount, content } = options;
+  if (!hasLightningAddress(recipientMetadata)) return new ZapFailure();
   try {
-    return await requestZapInvoice({ relays, ...options });
+    const obtained = await requestZapInvoice({ relays, recipientMetadata, eventId: application.id, amount, content });
+    return {
+      state: "paying",
+      applicationId: application.id,
+      hunter: application.pubkey,
+      paymentHash: obtained.paymentHash,
+      amountMsat: obtained.amountMsat,
+      at: Date.now(),
+      invoice: {
+        invoice: obtained.invoice,
+        expiresAt: obtained.expiresAt,
+        zapRequestId: obtained.zapRequest.id,
+        issuer: obtained.nostrPubkey,
+      },
+    };
   } catch (error) {
     if (error instanceof ZapFailure) return error;
     console.error("zap failed", error);
@@ -81,73 +91,91 @@ async function obtainInvoice(relays: readonly string[], options: ZapOptions): Pr
   }
 }
 
-async function runZap(relays: readonly string[], options: ZapOptions): Promise<void> {
-  const { eventId, initialDelay = INITIAL_DELAY_MS, retryInterval = RETRY_INTERVAL_MS } = options;
-  const ledger = useZapLedger.getState();
-  const obtained = await obtainInvoice(relays, options);
-  if (obtained instanceof ZapFailure) return options.onPaymentFailure(obtained);
-  const { invoice, paymentHash, amountMsat } = obtained;
-  setZapInvoice(eventId, invoice);
+const isValid = (payment: RewardPayment | undefined, nowMs = Date.now()) =>
+  payment?.invoice !== undefined && payment.invoice.expiresAt > nowMs;
 
-  const earlier = ledger.zaps[eventId];
-  ledger.write(eventId, { state: "paying", paymentHash, amountMsat, at: Date.now() });
-  const watch = watchZapReceipts({
-    query: async () => (await useEventCache.getState().pool.query(relays, { kinds: [ZAP_RECEIPT_KIND], "#e": [eventId] })).events,
-    isReceipt: receiptCheck(eventId, obtained),
-    initialDelay,
-    retryInterval,
-  });
+/**
+ * Asks the signer to pay the payment's invoice and writes down its answer:
+ * "paid", or the failure (unknown, or proven not paid).
+ */
+export async function askSigner(address: string, payment: RewardPayment): Promise<"paid" | PaymentFailure> {
+  const ledger = useRewardLedger.getState();
+  if (!payment.invoice) return new PaymentFailure("payment status unknown: this install kept no invoice of the payment", true);
+  ledger.write(address, { ...payment, state: "paying", at: Date.now(), reason: undefined });
   try {
-    await payInvoice(invoice);
+    await payInvoice(payment.invoice.invoice);
   } catch (error) {
-    watch.stop();
     const failure = error instanceof PaymentFailure ? error : new PaymentFailure(String(error), true);
-    if (failure.unknown) ledger.write(eventId, { state: "unknown", paymentHash, amountMsat, at: Date.now(), reason: failure.reason });
-    // Nothing went out this time; an earlier payment of unknown outcome still may have.
-    else if (earlier) ledger.write(eventId, earlier);
-    else ledger.forget(eventId);
-    return options.onPaymentFailure(failure);
+    ledger.write(address, { ...payment, state: failure.unknown ? "unknown" : "failed", at: Date.now(), reason: failure.reason });
+    return failure;
   }
-  ledger.write(eventId, { state: "paid", paymentHash, amountMsat, at: Date.now() });
-  options.onPaymentSuccess({ invoice, paymentHash });
+  ledger.write(address, { ...payment, state: "paid", at: Date.now(), reason: undefined });
+  return "paid";
+}
 
-  const receipts = await watch.outcome;
+/** Watches for the receipt of a payment the signer reported paid; files what it finds. */
+export function watchReceipt(relays: readonly string[], payment: RewardPayment, poster: string, timing: Timing = {}) {
+  const watch = watchZapReceipts({
+    query: receiptQuery(relays, payment),
+    isReceipt: receiptCheck(payment, poster),
+    initialDelay: timing.initialDelay ?? INITIAL_DELAY_MS,
+    retryInterval: timing.retryInterval ?? RETRY_INTERVAL_MS,
+  });
+  return watch.outcome.then((receipts) => {
+    fileReceipts(payment.applicationId, receipts);
+    return receipts;
+  });
+}
+
+async function report(relays: readonly string[], outcome: "paid" | PaymentFailure, payment: RewardPayment, options: ZapOptions) {
+  if (outcome !== "paid") return options.onPaymentFailure(outcome);
+  options.onPaymentSuccess({ invoice: payment.invoice?.invoice ?? "", paymentHash: payment.paymentHash });
+  const receipts = await watchReceipt(relays, payment, options.bounty.pubkey, options);
   if (receipts.length === 0) return options.onNoZapReceipts();
-  fileReceipts(eventId, receipts);
   options.onZapReceipts(receipts);
 }
 
+async function runZap(relays: readonly string[], options: ZapOptions): Promise<void> {
+  const address = bountyAddress(options.bounty);
+  const earlier = paymentTo(useRewardLedger.getState().rewards[address], options.application.pubkey);
+  // An expired invoice that may have been paid is replaced only once the signer reports it not paid.
+  if (earlier?.invoice && earlier.state !== "failed" && !isValid(earlier)) {
+    const outcome = await askSigner(address, earlier);
+    if (outcome === "paid" || outcome.unknown) return report(relays, outcome, earlier, options);
+  }
+  const payment = isValid(earlier) ? earlier! : await newPayment(relays, options);
+  if (payment instanceof ZapFailure) return options.onPaymentFailure(payment);
+  return report(relays, await askSigner(address, payment), payment, options);
+}
+
+/** Why this zap must not run now, or nothing. */
+function refusal({ bounty, application, secondReward }: ZapOptions): string | undefined {
+  const payments = useRewardLedger.getState().rewards[bountyAddress(bounty)] ?? [];
+  const hunter = application.pubkey;
+  if (paymentTo(payments, hunter)?.state === "paid") return "this hunter was paid the reward already";
+  // A payment with its invoice kept is asked again, never paid twice; any other may have moved money.
+  const mayHavePaid = payments.some((payment) => payment.state !== "failed" && (payment.hunter !== hunter || !payment.invoice));
+  if (mayHavePaid && !secondReward) return "the reward may have been paid already and a second one was not confirmed";
+  return undefined;
+}
+
 /**
- * Runs one zap; resolves once it has reported its one outcome. An event
- * that this install has paid is never zapped again, and one with a zap
- * under way is not zapped a second time meanwhile.
+ * Runs one zap of the reward; resolves once it has reported its one
+ * outcome. A hunter this install has paid is never zapped again, a second
+ * reward only when confirmed, and a bounty with a payment under way not a
+ * second time meanwhile.
  */
 export async function zap(relays: readonly string[], options: ZapOptions): Promise<void> {
-  const { eventId } = options;
-  if (useZapLedger.getState().zaps[eventId]?.state === "paid") {
-    console.error("refusing to pay an event a second time", eventId);
+  const refused = refusal(options);
+  if (refused) {
+    console.error("refusing to pay", refused);
     return;
   }
-  if (!beginZap(eventId)) return;
+  const address = bountyAddress(options.bounty);
+  if (!beginPayment(address, options.application.pubkey)) return;
   try {
     await runZap(relays, options);
   } finally {
-    endZap(eventId);
+    endPayment(address);
   }
-}
-
-export interface ZapPayment {
-  /** "pending" from the start of a zap until its outcome; "idle" otherwise. */
-  status: ZapStatus;
-  /** The last invoice obtained for the event (empty at first). */
-  sendPaymentResponse: string;
-  zap: (options: Omit<ZapOptions, "eventId">) => Promise<void>;
-}
-
-/** The zap of one event with the given relays (the zap request's and the receipt watch's). */
-export function useZapPayment(relays: readonly string[], eventId: string): ZapPayment {
-  const pending = useActivity((s) => s.zapping[eventId] === true);
-  const sendPaymentResponse = useActivity((s) => s.invoices[eventId] ?? "");
-  const start = useCallback((options: Omit<ZapOptions, "eventId">) => zap(relays, { ...options, eventId }), [relays, eventId]);
-  return { status: pending ? "pending" : "idle", sendPaymentResponse, zap: start };
 }

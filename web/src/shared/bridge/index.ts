@@ -1,2 +1,3 @@
 export { invokeCommand, SHELL_MISSING } from "./invoke";
 export { bridgeNostr, installNostr, NOT_AN_NPUB } from "./nostr";
+export { payInvoice, PaymentFailure, PAYMENT_STATUS_UNKNOWN } from "./pay-invoice";

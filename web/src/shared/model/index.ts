@@ -1,3 +1,3 @@
 export * from "./kinds";
 export * from "./bounty";
-export { isPaymentReceipt, type ZapWeMade } from "./zap-receipt";
+export { isPaymentReceipt, paidApplications, type PaidApplication, type ZapWeMade } from "./zap-receipt";

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { finalizeEvent, getPublicKey, type NostrEvent } from "nostr-tools";
-import { isPaymentReceipt } from "./zap-receipt";
+import { isPaymentReceipt, paidApplications } from "./zap-receipt";
 
 const posterKey = new Uint8Array(32).fill(1);
 const strangerKey = new Uint8Array(32).fill(2);
@@ -61,5 +61,22 @@ describe("isPaymentReceipt of a zap we made", () => {
     expect(isPaymentReceipt(event, appId, poster, ours)).toBe(paid);
     // Without a zap of ours to match, any valid receipt of the poster's request counts.
     expect(isPaymentReceipt(event, appId, poster)).toBe(true);
+  });
+});
+
+describe("paidApplications", () => {
+  const application = (id: string, pubkey: string) => ({ id, pubkey, created_at: 1, kind: 30051, tags: [], content: "", sig: "" });
+  const hunterA = "a1".repeat(32);
+  const hunterB = "b2".repeat(32);
+  const receipts: Record<string, NostrEvent[]> = {
+    [appId]: [receipt(appId, JSON.stringify(zapRequest(strangerKey, appId)))],
+    [otherAppId]: [receipt(otherAppId, JSON.stringify(zapRequest(strangerKey, otherAppId))), receipt(otherAppId, JSON.stringify(zapRequest(posterKey, otherAppId)))],
+  };
+
+  it("names each application with a receipt of the poster's, with its author", () => {
+    const list = [application(appId, hunterA), application(otherAppId, hunterB), application("ee".repeat(32), hunterA)];
+    expect(paidApplications(list, (id) => receipts[id], poster)).toEqual([{ applicationId: otherAppId, hunter: hunterB }]);
+    expect(paidApplications(list, (id) => receipts[id], getPublicKey(strangerKey)).map((paid) => paid.applicationId)).toEqual([appId, otherAppId]);
+    expect(paidApplications(list, () => undefined, poster)).toEqual([]);
   });
 });

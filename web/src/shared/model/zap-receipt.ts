@@ -52,3 +52,24 @@ export function isPaymentReceipt(
     return false;
   }
 }
+
+/** An application a receipt shows the poster paid, and its author, the hunter paid. */
+export interface PaidApplication {
+  applicationId: string;
+  hunter: string;
+}
+
+/**
+ * The applications of a bounty that receipts show its poster paid, in the
+ * order of `applications`; `receiptsOf` gives the receipts found under one
+ * application's id.
+ */
+export function paidApplications(
+  applications: readonly NostrEvent[],
+  receiptsOf: (applicationId: string) => readonly NostrEvent[] | undefined,
+  posterPubkey: string,
+): PaidApplication[] {
+  return applications
+    .filter((application) => receiptsOf(application.id)?.some((receipt) => isPaymentReceipt(receipt, application.id, posterPubkey)))
+    .map((application) => ({ applicationId: application.id, hunter: application.pubkey }));
+}

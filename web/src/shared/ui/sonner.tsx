@@ -20,7 +20,8 @@ export function Toaster({ theme = "system", ...props }: ToasterProps) {
       }
       toastOptions={{
         classNames: {
-          description: "!text-muted-foreground",
+          // Payment hashes and the signer's words are long unbroken text.
+          description: "!text-muted-foreground [overflow-wrap:anywhere]",
           actionButton: "!bg-primary !text-primary-foreground",
           cancelButton: "!bg-muted !text-muted-foreground",
         },

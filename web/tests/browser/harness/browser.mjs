@@ -56,13 +56,19 @@ function installBridge() {
 
 // The texts our signer and the shell's "pay_invoice" reject a payment with.
 const PAYMENT_FAILED = "pay_invoice: ErrorPaymentFailed: ";
+// The NIP-47 error codes that prove the wallet attempted nothing; any other may follow a payment.
+const NOTHING_ATTEMPTED = [
+  "RATE_LIMITED", "QUOTA_EXCEEDED", "INSUFFICIENT_BALANCE", "RESTRICTED", "UNAUTHORIZED", "NOT_IMPLEMENTED", "UNSUPPORTED_ENCRYPTION",
+];
 const sha256Hex = (hex) => createHash("sha256").update(Buffer.from(hex, "hex")).digest("hex");
 
 /**
  * A bridge stand-in backed by `user`'s secret key. Answers "login" with the
  * npub and "sign_event" with the signed event's JSON text; "pay_invoice"
- * resolves null, or, after `payThrough(wallet)`, pays through that wallet
- * test service and answers as the shell does for our signer's answer; any
+ * resolves null, or, after `payThrough(wallet)`, answers as our signer does:
+ * it pays through that wallet test service, remembers each payment hash's
+ * outcome and never pays one twice (paid: null again; unknown: the wallet's
+ * lookup decides, else unknown again; proven not paid: a new attempt); any
  * other command is rejected with "command X not found". `calls` records
  * every invocation; `reject(cmd, text)` makes the calls of cmd fail with
  * text and `answer(cmd, value)` makes them succeed with value, both until
@@ -75,6 +81,10 @@ export class BridgeStandIn {
     this.rejections = new Map();
     this.answers = new Map();
     this.held = new Map();
+    /** Payment hash → "paying" | "paid" | "unknown" | "failed", as our signer's ledger keeps it. */
+    this.outcomes = new Map();
+    /** Every invoice handed to the wallet's pay path, in order. */
+    this.walletPayments = [];
   }
 
   count(cmd) {
@@ -94,9 +104,31 @@ export class BridgeStandIn {
     this.answers.delete(cmd);
   }
 
-  /** Pays every later "pay_invoice" through `wallet.pay(invoice)` (a WalletService). */
-  payThrough(wallet) {
+  /**
+   * Pays every later "pay_invoice" through `wallet.pay(invoice)` (a
+   * WalletService). `lookup(paymentHash)` answers as the wallet's
+   * lookup_invoice: "settled", "failed", "expired" or "pending"; without it
+   * an unknown outcome stays unknown. `delayMs`: the wallet takes that long
+   * before it pays and answers.
+   */
+  payThrough(wallet, { lookup, delayMs = 0 } = {}) {
     this.wallet = wallet;
+    this.lookup = lookup;
+    this.delayMs = delayMs;
+  }
+
+  // An outcome left unknown is asked about, never paid again.
+  async lookUp(paymentHash) {
+    const state = this.lookup ? await this.lookup(paymentHash) : "pending";
+    if (state === "settled") {
+      this.outcomes.set(paymentHash, "paid");
+      return { value: null };
+    }
+    if (state === "failed" || state === "expired") {
+      this.outcomes.set(paymentHash, "failed");
+      return { rejection: `${PAYMENT_FAILED}the wallet reports the payment ${state}` };
+    }
+    return { rejection: `${PAYMENT_FAILED}payment status unknown: the wallet cannot tell yet whether it paid` };
   }
 
   // As our signer answers payInvoice for a wallet's outcome, and the shell passes it on.
@@ -104,15 +136,32 @@ export class BridgeStandIn {
     const invoice = args.payInvoiceRequest?.invoice;
     if (typeof invoice !== "string") return { rejection: "invalid args `payInvoiceRequest` for command `pay_invoice`: missing field `invoice`" };
     if (!this.wallet) return { value: null };
+    const { paymentHash } = readInvoice(invoice);
+    const known = this.outcomes.get(paymentHash);
+    if (known === "paid") return { value: null };
+    if (known === "paying") return { rejection: `${PAYMENT_FAILED}payment status unknown: this invoice is being paid` };
+    if (known === "unknown") return this.lookUp(paymentHash);
+
+    this.outcomes.set(paymentHash, "paying");
+    if (this.delayMs > 0) await new Promise((resume) => setTimeout(resume, this.delayMs));
+    this.walletPayments.push(invoice);
     const outcome = await this.wallet.pay(invoice);
-    if (outcome === null) return { rejection: `${PAYMENT_FAILED}payment status unknown: the wallet did not answer in time` };
+    const [state, answer] = this.read(outcome, paymentHash);
+    this.outcomes.set(paymentHash, state);
+    return answer;
+  }
+
+  read(outcome, paymentHash) {
+    const unknown = (why) => ["unknown", { rejection: `${PAYMENT_FAILED}payment status unknown: ${why}` }];
+    if (outcome === null) return unknown("the wallet did not answer in time");
+    if (outcome.error && !NOTHING_ATTEMPTED.includes(outcome.error.code)) {
+      return unknown(`the wallet answered ${outcome.error.code}: ${outcome.error.message}`);
+    }
     if (outcome.error) {
-      return { rejection: `${PAYMENT_FAILED}the wallet refused the payment: ${outcome.error.code}: ${outcome.error.message}` };
+      return ["failed", { rejection: `${PAYMENT_FAILED}the wallet refused the payment: ${outcome.error.code}: ${outcome.error.message}` }];
     }
-    if (sha256Hex(outcome.preimage) !== readInvoice(invoice).paymentHash) {
-      return { rejection: `${PAYMENT_FAILED}payment status unknown: the wallet's preimage does not match the invoice` };
-    }
-    return { value: null };
+    if (sha256Hex(outcome.preimage) !== paymentHash) return unknown("the wallet's preimage does not match the invoice");
+    return ["paid", { value: null }];
   }
 
   hold(cmd) {

@@ -25,10 +25,11 @@ function recordToasts() {
 
 /**
  * Options: `mode` of the hunter at the Lightning service, `walletMode`,
- * `profile(addresses)` (the hunter's profile content; a text is stored as
- * is), `bountyTags` (the bounty's tags instead of the usual ones).
+ * `walletDelayMs` (a slow wallet), `profile(addresses)` (the hunter's
+ * profile content; a text is stored as is), `bountyTags` (the bounty's tags
+ * instead of the usual ones).
  */
-export async function payingWorld(harness, { mode, walletMode = "success", profile, bountyTags } = {}) {
+export async function payingWorld(harness, { mode, walletMode = "success", walletDelayMs = 0, profile, bountyTags } = {}) {
   const poster = makeUser();
   const hunter = makeUser();
   const service = new LightningService();
@@ -46,20 +47,24 @@ export async function payingWorld(harness, { mode, walletMode = "success", profi
 
   const session = await harness.session({ user: poster, signedIn: true });
   await routeLightning(session.context, service);
-  session.bridge.payThrough(wallet);
+  // The wallet's lookup_invoice answers from what its node knows: whether the invoice was settled.
+  const lookup = (paymentHash) => (service.invoices().find((invoice) => invoice.paymentHash === paymentHash)?.settled ? "settled" : "pending");
+  session.bridge.payThrough(wallet, { lookup, delayMs: walletDelayMs });
   await session.context.addInitScript(recordToasts);
 
   const world = {
     poster, hunter, service, wallet, bounty, application, session, addresses, d,
     page: undefined,
-    async open() {
+    /** A new page on the bounty's applications, once the card with `content` shows. */
+    async open(content = "Done") {
       world.page = await session.open(`/b/${naddrOf(bounty)}?tab=applications`);
-      await world.page.getByText("Done", { exact: true }).waitFor();
+      await world.page.getByText(content, { exact: true }).waitFor();
       return world.page;
     },
     button: (name) => world.page.getByRole("button", { name, exact: true }),
     payDialog: () => world.page.getByRole("dialog", { name: "Pay the reward" }),
     riskDialog: () => world.page.getByRole("dialog", { name: "Pay a second time?" }),
+    card: (content) => world.page.getByTestId("application-card").filter({ hasText: content }),
     toasts: () => world.page.evaluate(() => window.__toasts),
     /** Waits for a toast titled `title`; answers its description. */
     async toast(title) {
@@ -79,6 +84,16 @@ export async function payingWorld(harness, { mode, walletMode = "success", profi
     zapRequests: () => service.requests("callback").map((entry) => JSON.parse(entry.query.nostr)),
     payments: () => session.bridge.calls.filter((call) => call.cmd === "pay_invoice"),
     settled: () => service.invoices().filter((invoice) => invoice.settled),
+    /** Invoices the wallet was asked to pay (never one twice). */
+    walletPayments: () => session.bridge.walletPayments,
+    /** Another hunter at the Lightning service (as `name` in lower case), with a profile and a solution on the relay. */
+    async addHunter(name, content) {
+      const other = makeUser();
+      const { lud16 } = service.addUser(name.toLowerCase());
+      const solution = applicationEvent(other, bounty, { status: "submitted", content, created_at: now - 200, relay: harness.relay.url });
+      await harness.relay.publish(profileEvent(other, { name, lud16 }), solution);
+      return { user: other, application: solution };
+    },
     /** Kind-30050 events the page published. */
     publishedBounties: () => session.traffic.published().filter((event) => event.kind === 30050),
   };

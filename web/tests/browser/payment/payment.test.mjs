@@ -3,7 +3,7 @@
 // and the wallet test service's pay path behind the bridge stand-in.
 import { describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { useHarness, waitUntil } from "../harness/index.mjs";
+import { makeUser, useHarness, waitUntil } from "../harness/index.mjs";
 import { readInvoice } from "../../peers/lightning/read-invoice.mjs";
 import { payingWorld } from "./fixtures.mjs";
 
@@ -25,6 +25,8 @@ describe("accepting a solution", () => {
     const { page, application, hunter, service } = world;
 
     await world.button("Accept Solution").click();
+    // The dialog opens once the checks before paying have passed.
+    await world.payDialog().waitFor();
     const confirmation = world.payDialog().getByTestId("pay-confirmation");
     assert.deepEqual(await confirmation.locator("dd").allTextContents(), ["21 sats", "Hunter", "hunter@ln.test"]);
     await world.payDialog().getByRole("button", { name: "Pay", exact: true }).click();
@@ -69,6 +71,7 @@ describe("accepting a solution", () => {
   it("pays a hunter with only an LNURL (lud06), and finishes after the page is left", async () => {
     const world = await payingWorld(harness, { profile: ({ lud06 }) => ({ name: "Hunter", lud06 }) });
     await world.button("Accept Solution").click();
+    await world.payDialog().waitFor();
     assert.deepEqual(await world.payDialog().locator("dd").allTextContents(), ["21 sats", "Hunter", "LNURL at ln.test"]);
     await world.payDialog().getByRole("button", { name: "Pay", exact: true }).click();
     await waitUntil(() => world.payments().length === 1, { what: "the payment" });
@@ -135,28 +138,27 @@ describe("the signer's payment answer decides", () => {
     assert.equal(world.publishedBounties().length, 1, "only the paid attempt completed the bounty");
   });
 
-  it("an unknown outcome is shown on the card and paying again needs a second confirmation", async () => {
+  it("an unknown outcome is headed as such, kept across a restart, and checked without paying again", async () => {
     const world = await payingWorld(harness, { walletMode: "silence" });
     await world.acceptAndPay();
-    assert.match(await world.toast("Payment failed"), /^payment status unknown: /);
+    assert.match(await world.toast("Payment status unknown"), /^payment status unknown: /);
     await world.page.getByTestId("payment-unknown").getByText("Payment status unknown").waitFor();
+    assert.ok(!(await world.toasts()).some((toast) => toast.title === "Payment failed"), "an unknown outcome is never called failed");
     assert.equal(world.publishedBounties().length, 0);
 
-    // After a restart the card still knows.
+    // After a restart the card still knows, and offers only to check.
     const page = await world.open();
     await page.getByText("Payment status unknown").waitFor();
-    await world.acceptAndPay();
-    await world.riskDialog().getByText("Paying again may pay the reward twice.", { exact: false }).waitFor();
-    await world.riskDialog().getByRole("button", { name: "Cancel", exact: true }).click();
-    assert.equal(world.payments().length, 1, "Cancel on the warning pays nothing");
+    assert.equal(await world.button("Accept Solution").count(), 0);
+    await world.button("Check payment").click();
+    await waitUntil(async () => (await world.toasts()).some((toast) => toast.title === "Payment status unknown"), { what: "the check's answer" });
+    await world.button("Check payment").waitFor();
+    // The same invoice was asked about again; nothing new was fetched or paid.
+    const [invoice] = world.service.invoices();
+    assert.deepEqual(world.payments().map((call) => call.args.payInvoiceRequest.invoice), [invoice.invoice, invoice.invoice]);
     assert.equal(world.service.requests("callback").length, 1);
-
-    world.wallet.setMode("success");
-    await world.acceptAndPay();
-    await world.riskDialog().getByRole("button", { name: "Pay again", exact: true }).click();
-    assert.equal(await world.toast("Zap Receipt"), "A receipt has been generated for this zap.");
-    await waitUntil(async () => (await world.statusOnRelay()) === "complete", { what: "the completed bounty on the relay" });
-    assert.equal(world.payments().length, 2);
+    assert.deepEqual(world.walletPayments(), [invoice.invoice]);
+    assert.equal(world.settled().length, 0);
   });
 
   it("no receipt within five queries: 'Receipt not found', and the bounty is completed", async () => {
@@ -213,16 +215,26 @@ describe("after the payment, the bounty is completed once and never paid again",
     await world.button("Complete Bounty").click();
     await assertPaidAndComplete(world);
   });
+});
 
-  it("a bounty without 'c' is paid and quietly left open", async () => {
-    const world = await payingWorld(harness, { bountyTags: [["title", "Pay me"], ["s", "open"], ["reward", "21"], ["t", "bitcoin"]] });
-    const { bridge } = world.session;
-    await world.acceptAndPay();
-    await world.toast("Zap Receipt");
-    // The completion stopped before asking the signer: one login and one signature, the zap request's.
-    assert.deepEqual([bridge.count("login"), bridge.count("sign_event")], [1, 1]);
-    assert.ok(!(await world.toasts()).some((toast) => toast.title === "Update Failed"));
-    assert.equal(await world.statusOnRelay(), "open");
-    assert.equal(world.settled().length, 1);
-  });
+describe("nothing is paid when the bounty could not be completed after paying", () => {
+  const WITHOUT_C = [["title", "Pay me"], ["s", "open"], ["reward", "21"], ["t", "bitcoin"]];
+  const cases = [
+    { why: "the signer holds another key than the bounty's author (a stale sign-in)", staleKey: true, reason: "Your signer holds another key than the one that posted this bounty: sign in again with that key. Nothing was paid." },
+    { why: "the bounty has no 'c'", bountyTags: WITHOUT_C, reason: 'This bounty lacks "c", so it could not be completed after paying. Nothing was paid.' },
+    { why: "the bounty has neither 'title' nor 'c'", bountyTags: WITHOUT_C.slice(1), reason: 'This bounty lacks "title", "c", so it could not be completed after paying. Nothing was paid.' },
+  ];
+  for (const { why, staleKey, bountyTags, reason } of cases) {
+    it(`when ${why}`, async () => {
+      const world = await payingWorld(harness, { bountyTags });
+      if (staleKey) world.session.bridge.answer("login", makeUser().npub);
+      await world.button("Accept Solution").click();
+      assert.equal(await world.toast("Zap failed"), reason);
+      assert.equal(await world.payDialog().count(), 0, "nothing to confirm");
+      assert.deepEqual(world.service.log, [], "no invoice asked for");
+      assert.equal(world.session.bridge.count("sign_event"), 0);
+      assert.equal(world.payments().length, 0);
+      assert.equal(await world.statusOnRelay(), "open");
+    });
+  }
 });

@@ -1,8 +1,8 @@
 import type { ReactNode } from "react";
 import { Link } from "react-router";
 import { BookOpen, Users } from "lucide-react";
-import { ApplicationsList, useApplications, type AcceptSolutionAction } from "@/features/applications";
-import { AcceptSolution } from "@/features/reward-payment";
+import { ApplicationsList, useApplications, type RewardAction } from "@/features/applications";
+import { RewardControl } from "@/features/reward-payment";
 import { DescriptionView } from "@/shared/components";
 import { cn, eventAge, formatNumber } from "@/shared/lib";
 import type { BountyEvent } from "@/shared/model";
@@ -35,9 +35,7 @@ function TabHeading({ title, bounty }: { title: string; bounty: BountyEvent }) {
 }
 
 // The poster pays and completes from the card of the chosen application.
-const acceptSolution: AcceptSolutionAction = (application, bounty) => (
-  <AcceptSolution application={application} bounty={bounty} />
-);
+const reward: RewardAction = (card) => <RewardControl {...card} />;
 
 type BountyTabsProps = { bounty: BountyEvent; selectedTab: string };
 
@@ -65,7 +63,7 @@ export function BountyTabs({ bounty, selectedTab }: BountyTabsProps) {
       {selectedTab === "applications" && (
         <section>
           <TabHeading title="Participants" bounty={bounty} />
-          <ApplicationsList bounty={bounty} query={applications} acceptSolution={acceptSolution} />
+          <ApplicationsList bounty={bounty} query={applications} reward={reward} />
         </section>
       )}
     </div>

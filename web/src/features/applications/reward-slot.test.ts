@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { NostrEvent } from "nostr-tools";
-import { offersAcceptSolution } from "./accept-solution";
+import { offersReward } from "./reward-slot";
 
 const POSTER = "a".repeat(64);
 const HUNTER = "b".repeat(64);
@@ -14,7 +14,7 @@ const bountyWith = (status: string): NostrEvent => ({
   sig: "",
 });
 
-describe("offersAcceptSolution", () => {
+describe("offersReward", () => {
   it.each([
     ["the poster, a found profile, an open bounty", true, POSTER, "open", true],
     ["an applicant without a profile", false, POSTER, "open", false],
@@ -23,6 +23,6 @@ describe("offersAcceptSolution", () => {
     ["a complete bounty", true, POSTER, "complete", false],
     ["an unknown status", true, POSTER, "closed", false],
   ])("%s → %s", (_case, applicantFound, viewer, status, expected) => {
-    expect(offersAcceptSolution({ applicantFound, viewer, bounty: bountyWith(status) })).toBe(expected);
+    expect(offersReward({ applicantFound, viewer, bounty: bountyWith(status) })).toBe(expected);
   });
 });
