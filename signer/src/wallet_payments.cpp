@@ -27,12 +27,21 @@ PayInvoiceResponse failed(std::string text) {
     return PayInvoiceResponse{PayInvoiceResponse::ErrorPaymentFailed{std::move(text)}};
 }
 
-// The answer for a payment that may have moved money; the page knows it by
-// the marker it starts with.
+// An answer the page must read as "may have been paid", by the marker it
+// starts with: also a refusal that says nothing of an earlier payment.
+PayInvoiceResponse status_unknown_of_refusal(const std::string& text) {
+    return failed(std::string(nip70::payment_status_unknown) + ": " + text);
+}
+
+// The answer for an invoice proven not paid.
+PayInvoiceResponse not_paid_answer(const std::string& reason) {
+    return failed(std::string(nip70::payment_not_paid) + ": " + reason);
+}
+
+// The answer for a payment that may have moved money.
 PayInvoiceResponse status_unknown(std::string_view detail, const std::string& hash) {
-    return failed(std::string(nip70::payment_status_unknown) + ": " + std::string(detail) +
-                  "; money may have moved (payment hash " + hash +
-                  "); it is not sent again: asking again checks with the wallet");
+    return status_unknown_of_refusal(std::string(detail) + "; money may have moved (payment hash " + hash +
+                                     "); it is not sent again: asking again checks with the wallet");
 }
 
 // The invoice's amount with the wallet's routing fees, in whole sats; an
@@ -130,13 +139,17 @@ PayInvoiceResponse WalletPayments::record(const std::string& hash, std::uint64_t
 
 asio::awaitable<PayInvoiceResponse> WalletPayments::pay(bolt11::Invoice invoice) {
     if (!ledger_) {
-        co_return failed("payments are refused until the payment log is repaired: " + ledger_.error());
+        // Without the log nothing is known of this invoice: an earlier run may
+        // have paid it, so the answer must not read as "not paid".
+        co_return status_unknown_of_refusal("payments are refused until the payment log is repaired: " +
+                                            ledger_.error());
     }
-    if (!worker_) co_return failed("the signer is stopping; the payment is not sent");
+    if (!worker_) co_return status_unknown_of_refusal("the signer is stopping; the payment is not sent now");
     if (!invoice.amount_msat) co_return failed("the invoice names no amount; it is not paid");
     const std::string hash = nostr::to_hex(invoice.payment_hash);
     if (in_flight_.contains(hash)) {
-        co_return failed("the invoice with payment hash " + hash + " is being paid; it is not sent again");
+        co_return status_unknown_of_refusal("the invoice with payment hash " + hash +
+                                            " is being paid; it is not sent again");
     }
     const InFlight in_flight(in_flight_, hash);
     if (const Attempt* latest = ledger_->latest(hash)) {
@@ -194,7 +207,7 @@ asio::awaitable<PayInvoiceResponse> WalletPayments::send(const bolt11::Invoice& 
     }
     if (const auto* not_paid = std::get_if<nwc::NotPaid>(&outcome)) {
         log_("payment " + hash + " not paid: " + not_paid->reason);
-        co_return record(hash, amount_sat, LedgerState::failed, {}, failed("not paid: " + not_paid->reason));
+        co_return record(hash, amount_sat, LedgerState::failed, {}, not_paid_answer(not_paid->reason));
     }
     const auto& unknown = std::get<nwc::OutcomeUnknown>(outcome);
     log_("payment " + hash + ": " + unknown.detail + "; outcome unknown");
@@ -211,8 +224,8 @@ asio::awaitable<PayInvoiceResponse> WalletPayments::proof_of_old_payment(const b
         co_return record(hash, paid_sat, LedgerState::paid, paid->preimage,
                          PayInvoiceResponse{PayInvoiceResponse::Success{paid->preimage}});
     }
-    co_return failed(std::string(nip70::payment_status_unknown) + ": the payment log says this invoice was paid (payment hash " +
-                     hash + "), but kept no preimage and the wallet did not give it; it is not paid again");
+    co_return status_unknown_of_refusal("the payment log says this invoice was paid (payment hash " + hash +
+                                        "), but kept no preimage and the wallet did not give it; it is not paid again");
 }
 
 asio::awaitable<PayInvoiceResponse> WalletPayments::ask_again(const bolt11::Invoice& invoice, const std::string& hash,
@@ -239,7 +252,7 @@ asio::awaitable<PayInvoiceResponse> WalletPayments::ask_again(const bolt11::Invo
     if (const auto* not_paid = std::get_if<nwc::NotPaid>(&outcome)) {
         log_("payment " + hash + " not paid, says the wallet: " + not_paid->reason);
         co_return record(hash, attempt_sat, LedgerState::failed, {},
-                         failed("not paid: " + not_paid->reason + " (payment hash " + hash +
+                         not_paid_answer(not_paid->reason + " (payment hash " + hash +
                                 "); paying it again sends it anew"));
     }
     const auto& unknown = std::get<nwc::OutcomeUnknown>(outcome);

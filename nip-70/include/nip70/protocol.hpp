@@ -55,9 +55,14 @@ struct PayInvoiceRequest {
 };
 
 // How an ErrorPaymentFailed text begins when money may have moved: the
-// payment went out and no trustworthy answer came. Every other failure text
-// means nothing was paid.
+// payment went out and no trustworthy answer came, or nothing can be told of
+// an earlier payment of the invoice.
 inline constexpr std::string_view payment_status_unknown = "payment status unknown";
+// How it begins when the invoice is proven not paid (the wallet attempted
+// nothing, or reports the payment failed): only then may a payment of unknown
+// outcome be taken as not made. Any other failure text is a refusal of this
+// call that tells nothing of an earlier one.
+inline constexpr std::string_view payment_not_paid = "not paid";
 
 // The signer's account of a payment; every variant is a completed call.
 struct PayInvoiceResponse {

@@ -179,7 +179,7 @@ test("a damaged payment log stops payments with a clear text, and nothing else",
     fs.appendFileSync(path.join(world.dir, "payments.log"), '{"time":1,"payment_hash":"zz"}\n');
     await world.startSigner(QUICK);
     const text = failedText(await world.pay(await world.invoice(100)));
-    assert.match(text, /^payments are refused until the payment log is repaired: .*payments\.log: line 3 is damaged/);
+    assert.match(text, /^payment status unknown: payments are refused until the payment log is repaired: .*payments\.log: line 3 is damaged/);
     assert.equal(world.wallet.requests.length, 1);
     assert.match((await world.call("getPublicKey")).result, /^[0-9a-f]{64}$/);
   } finally {
@@ -360,7 +360,7 @@ test("an invoice being paid is not sent twice at once; without lookup_invoice an
     const invoice = await world.invoice(10);
     const first = world.pay(invoice);
     while (world.wallet.requests.length === 0) await sleep(20);
-    assert.match(failedText(await world.pay(invoice)), /is being paid; it is not sent again/);
+    assert.match(failedText(await world.pay(invoice)), /^payment status unknown: the invoice with payment hash [0-9a-f]{64} is being paid; it is not sent again/);
     assert.match(failedText(await first), /^payment status unknown: no answer from the wallet in time/);
     world.wallet.setMode("success");
     assert.match(
