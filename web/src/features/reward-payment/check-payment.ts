@@ -32,7 +32,7 @@ async function check(relays: readonly string[], address: string, payment: Reward
     useRewardLedger.getState().write(address, { ...payment, state: "paid", at: Date.now(), reason: undefined });
     return { kind: "paid", byReceipt: true };
   }
-  const outcome = await askSigner(address, payment);
+  const outcome = await askSigner(address, payment, true);
   if (outcome instanceof PaymentFailure) return { kind: outcome.unknown ? "unknown" : "not paid", reason: outcome.reason };
   // Paid: its receipt, once it shows, is filed for the "Paid" label.
   void watchReceipt(relays, payment, poster);

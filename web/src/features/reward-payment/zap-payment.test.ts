@@ -176,7 +176,7 @@ describe("the signer's answer decides", () => {
   });
 
   it.each([
-    ["a refusal", "pay_invoice: ErrorPaymentFailed: the wallet refused the payment: INSUFFICIENT_BALANCE: broke", false, "failed"],
+    ["a refusal", "pay_invoice: ErrorPaymentFailed: not paid: the wallet refused the payment: INSUFFICIENT_BALANCE: broke", false, "failed"],
     ["an unknown outcome", "pay_invoice: ErrorPaymentFailed: payment status unknown: no answer from the wallet", true, "unknown"],
     ["a lost signer answer", "pay_invoice: UdsClientError(UdsSocketError)", true, "unknown"],
   ])("reports only the failure after %s, and remembers what may have moved", async (_name, rejection, unknown, remembered) => {
@@ -189,7 +189,7 @@ describe("the signer's answer decides", () => {
     expect(outcomes).toEqual(["payment failed"]);
     const failure = vi.mocked(options.onPaymentFailure).mock.calls[0][0] as PaymentFailure;
     expect(failure.unknown).toBe(unknown);
-    expect(failure.reason).toMatch(unknown ? /^payment status unknown/ : /^the wallet refused/);
+    expect(failure.reason).toMatch(unknown ? /^payment status unknown/ : /^not paid: the wallet refused/);
     expect(payment()).toMatchObject({ state: remembered, invoice: { invoice: service.invoices()[0].invoice } });
     expect(pool.queries).toHaveLength(0);
   });
@@ -246,7 +246,9 @@ describe("asked again, the same invoice", () => {
     payAnswer = (invoice) => (answers.shift() ?? settleAtService)(invoice);
   });
   const refuse = (text: string) => async () => Promise.reject(`pay_invoice: ErrorPaymentFailed: ${text}`);
-  const REFUSED = "the wallet refused the payment: INSUFFICIENT_BALANCE: broke";
+  const REFUSED = "not paid: the wallet refused the payment: INSUFFICIENT_BALANCE: broke";
+  // The call reached no signer: it tells nothing of the earlier one.
+  const noSigner = async () => Promise.reject("pay_invoice: UdsClientError(ServerNotRunning)");
   const UNKNOWN = "payment status unknown: no answer from the wallet";
   // The wallet paid, but its answer was lost; later the signer knows.
   const paidUnanswered = async (invoice: string) => {
@@ -278,6 +280,8 @@ describe("asked again, the same invoice", () => {
     ["the signer still cannot tell: nothing new is fetched", [refuse(UNKNOWN), refuse(UNKNOWN)], ["payment failed"], 1, "unknown"],
     ["the signer reports it paid: done, nothing new is fetched", [paidUnanswered, reportPaid], ["paid", "receipts"], 1, "paid"],
     ["the signer reports it not paid: a new invoice is paid", [refuse(UNKNOWN), refuse(REFUSED), settleAtService], ["paid", "receipts"], 2, "paid"],
+    ["no signer answers: it stays unknown, nothing new is fetched", [refuse(UNKNOWN), noSigner], ["payment failed"], 1, "unknown"],
+    ["the signer refuses the call: it stays unknown, nothing new is fetched", [refuse(UNKNOWN), refuse("over the budget: 21 sats")], ["payment failed"], 1, "unknown"],
   ])("once expired, is asked about first; when %s", async (_name, given, outcomes, invoices, state) => {
     answers.push(...given);
     await run();

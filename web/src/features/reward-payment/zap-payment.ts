@@ -7,7 +7,7 @@
 // twice. The flow runs outside any screen, so leaving the page neither
 // stops it nor loses its outcome.
 import type { NostrEvent } from "nostr-tools";
-import { payInvoice, PaymentFailure } from "@/shared/bridge";
+import { payInvoice, PAYMENT_STATUS_UNKNOWN, PaymentFailure } from "@/shared/bridge";
 import { bountyAddress, type ApplicationEvent, type BountyEvent } from "@/shared/model";
 import { profileContent } from "@/shared/profiles";
 import { payRequestTarget } from "./lnurl-pay";
@@ -94,18 +94,28 @@ async function newPayment(relays: readonly string[], options: ZapOptions): Promi
 const isValid = (payment: RewardPayment | undefined, nowMs = Date.now()) =>
   payment?.invoice !== undefined && payment.invoice.expiresAt > nowMs;
 
+// What a failed call proves of the payment: a refusal of this call (no
+// signer, declined, over the budget) says nothing of an earlier call with
+// the same invoice, which may have paid it.
+function afterEarlierCall(failure: PaymentFailure, mayHavePaid: boolean): PaymentFailure {
+  if (failure.kind !== "refused" || !mayHavePaid) return failure;
+  return new PaymentFailure(`${PAYMENT_STATUS_UNKNOWN}: the signer could not be asked about the earlier payment (${failure.reason})`, "unknown");
+}
+
 /**
  * Asks the signer to pay the payment's invoice and writes down its answer:
- * "paid", or the failure (unknown, or proven not paid).
+ * "paid", or the failure (unknown, or not paid). `mayHavePaid`: the invoice
+ * may have gone out before, so only a proof turns it into "not paid".
  */
-export async function askSigner(address: string, payment: RewardPayment): Promise<"paid" | PaymentFailure> {
+export async function askSigner(address: string, payment: RewardPayment, mayHavePaid: boolean): Promise<"paid" | PaymentFailure> {
   const ledger = useRewardLedger.getState();
-  if (!payment.invoice) return new PaymentFailure("payment status unknown: this install kept no invoice of the payment", true);
+  if (!payment.invoice) return new PaymentFailure(`${PAYMENT_STATUS_UNKNOWN}: this install kept no invoice of the payment`, "unknown");
   ledger.write(address, { ...payment, state: "paying", at: Date.now(), reason: undefined });
   try {
     await payInvoice(payment.invoice.invoice);
   } catch (error) {
-    const failure = error instanceof PaymentFailure ? error : new PaymentFailure(String(error), true);
+    const read = error instanceof PaymentFailure ? error : new PaymentFailure(`${PAYMENT_STATUS_UNKNOWN}: ${String(error)}`, "unknown");
+    const failure = afterEarlierCall(read, mayHavePaid);
     ledger.write(address, { ...payment, state: failure.unknown ? "unknown" : "failed", at: Date.now(), reason: failure.reason });
     return failure;
   }
@@ -140,12 +150,13 @@ async function runZap(relays: readonly string[], options: ZapOptions): Promise<v
   const earlier = paymentTo(useRewardLedger.getState().rewards[address], options.application.pubkey);
   // An expired invoice that may have been paid is replaced only once the signer reports it not paid.
   if (earlier?.invoice && earlier.state !== "failed" && !isValid(earlier)) {
-    const outcome = await askSigner(address, earlier);
+    const outcome = await askSigner(address, earlier, true);
     if (outcome === "paid" || outcome.unknown) return report(relays, outcome, earlier, options);
   }
-  const payment = isValid(earlier) ? earlier! : await newPayment(relays, options);
+  const reused = isValid(earlier) ? earlier : undefined;
+  const payment = reused ?? (await newPayment(relays, options));
   if (payment instanceof ZapFailure) return options.onPaymentFailure(payment);
-  return report(relays, await askSigner(address, payment), payment, options);
+  return report(relays, await askSigner(address, payment, reused !== undefined && reused.state !== "failed"), payment, options);
 }
 
 /** Why this zap must not run now, or nothing. */

@@ -126,7 +126,7 @@ export class BridgeStandIn {
     }
     if (state === "failed" || state === "expired") {
       this.outcomes.set(paymentHash, "failed");
-      return { rejection: `${PAYMENT_FAILED}the wallet reports the payment ${state}` };
+      return { rejection: `${PAYMENT_FAILED}not paid: the wallet reports the payment ${state}` };
     }
     return { rejection: `${PAYMENT_FAILED}payment status unknown: the wallet cannot tell yet whether it paid` };
   }
@@ -158,7 +158,7 @@ export class BridgeStandIn {
       return unknown(`the wallet answered ${outcome.error.code}: ${outcome.error.message}`);
     }
     if (outcome.error) {
-      return ["failed", { rejection: `${PAYMENT_FAILED}the wallet refused the payment: ${outcome.error.code}: ${outcome.error.message}` }];
+      return ["failed", { rejection: `${PAYMENT_FAILED}not paid: the wallet refused the payment: ${outcome.error.code}: ${outcome.error.message}` }];
     }
     if (sha256Hex(outcome.preimage) !== paymentHash) return unknown("the wallet's preimage does not match the invoice");
     return ["paid", { value: null }];

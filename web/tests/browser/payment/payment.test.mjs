@@ -125,7 +125,7 @@ describe("the signer's payment answer decides", () => {
     await world.acceptAndPay();
     assert.equal(
       await world.toast("Payment failed"),
-      "the wallet refused the payment: INSUFFICIENT_BALANCE: test wallet says INSUFFICIENT_BALANCE",
+      "not paid: the wallet refused the payment: INSUFFICIENT_BALANCE: test wallet says INSUFFICIENT_BALANCE",
     );
     await waitUntil(() => world.button("Accept Solution").isEnabled(), { what: "the button usable again" });
     assert.equal(await world.page.getByTestId("payment-unknown").count(), 0);
