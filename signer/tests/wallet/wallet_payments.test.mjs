@@ -462,3 +462,21 @@ test("a paid line of an older log kept no preimage: the wallet's lookup gives it
     }
   }
 });
+
+test("a second signer on the same key, on a socket of its own, does not start: one budget for one key", async () => {
+  const world = await startWorld();
+  try {
+    world.connect();
+    await world.startSigner(["--max-daily-sats", "150"]);
+    // Run to its end: it must refuse at once rather than serve beside the first.
+    const second = world.run(["--key-file", world.keyFile, "--socket", path.join(world.dir, "second.sock"), "--max-daily-sats", "150"]);
+    assert.notEqual(second.status, 0);
+    assert.match(second.stderr, /another signer is running with the key/);
+    assert.ok(!fs.existsSync(path.join(world.dir, "second.sock")));
+    assert.ok((await world.pay(await world.invoice(100))).result?.Success);
+    assert.match(failedText(await world.pay(await world.invoice(100))), /^over the budget/);
+    assert.equal(world.wallet.paidMsat(), 100_000n);
+  } finally {
+    await world.close();
+  }
+});
