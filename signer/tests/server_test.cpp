@@ -4,9 +4,9 @@
 #include <bantrel/testing/sockets.hpp>
 #include <bantrel/testing/temp_dir.hpp>
 
-#include <asio/co_spawn.hpp>
-#include <asio/detached.hpp>
-#include <asio/io_context.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
 
 #include <gtest/gtest.h>
 
@@ -22,14 +22,14 @@ using namespace test;
 class InProcessServer {
 public:
     explicit InProcessServer(ServerLimits limits)
-        : acceptor_(io_, asio::local::stream_protocol::endpoint(dir_.file("s.sock"))) {
+        : acceptor_(io_, net::local::stream_protocol::endpoint(dir_.file("s.sock"))) {
         methods_.add("echo", [](const Json* params) -> MethodResult {
             return params ? *params : Json(nullptr);
         });
-        asio::co_spawn(io_,
-                       accept_connections(acceptor_, methods_, limits, ::geteuid(),
-                                          [](const std::string&) {}),
-                       asio::detached);
+        net::co_spawn(io_,
+                      accept_connections(acceptor_, methods_, limits, ::geteuid(),
+                                         [](const std::string&) {}),
+                      net::detached);
         thread_ = std::thread([this] { io_.run(); });
     }
     ~InProcessServer() {
@@ -40,8 +40,8 @@ public:
 
 private:
     TempDir dir_;
-    asio::io_context io_;
-    asio::local::stream_protocol::acceptor acceptor_;
+    net::io_context io_;
+    net::local::stream_protocol::acceptor acceptor_;
     MethodTable methods_;
     std::thread thread_;
 };
