@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -28,7 +31,10 @@ public:
         });
         net::co_spawn(io_,
                       accept_connections(acceptor_, methods_, limits, ::geteuid(),
-                                         [](const std::string&) {}),
+                                         [this](const std::string& line) {
+                                             const std::lock_guard lock(log_mutex_);
+                                             log_.push_back(line);
+                                         }),
                       net::detached);
         thread_ = std::thread([this] { io_.run(); });
     }
@@ -37,8 +43,14 @@ public:
         thread_.join();
     }
     std::string path() const { return dir_.file("s.sock"); }
+    std::vector<std::string> log() const {
+        const std::lock_guard lock(log_mutex_);
+        return log_;
+    }
 
 private:
+    mutable std::mutex log_mutex_;
+    std::vector<std::string> log_;
     TempDir dir_;
     net::io_context io_;
     net::local::stream_protocol::acceptor acceptor_;
@@ -53,8 +65,9 @@ TEST(Server, ClosesAConnectionThatOutlivesItsDeadlineWithoutAnswering) {
     Client stalled(server.path());
     ASSERT_TRUE(stalled.connected());
     ASSERT_TRUE(stalled.send(R"({"jsonrpc":"2.0",)"));
-    // Never half-closed: the signer gives up on it and closes.
+    // Never half-closed: the signer gives up on it, says so, and closes.
     EXPECT_EQ(stalled.read_to_end(), std::string());
+    EXPECT_EQ(server.log(), std::vector<std::string>{"closed a connection that did not finish in time"});
     // The server is still there for the next client.
     const auto answer =
         round_trip(server.path(), R"({"jsonrpc":"2.0","method":"echo","params":[1],"id":2})");
