@@ -5,8 +5,7 @@
 // each member by scanning, is timed beside them for comparison. Prints
 // figures; asserts nothing.
 #include "bridge/invocation.hpp"
-#include "rpc.hpp"
-#include "signer_methods.hpp"
+#include "signer_reader.hpp"
 
 #include <bantrel/json/read.hpp>
 #include <bantrel/nostr/event.hpp>
@@ -17,7 +16,6 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,14 +56,12 @@ struct Reader {
 }  // namespace
 
 int main() {
-    auto key = std::make_shared<const nostr::SecretKey>(*nostr::SecretKey::from_hex(std::string(63, '0') + "3"));
-    const signer::MethodTable methods = signer::make_signer_methods(key, {});
     const std::vector<Reader> readers = {
         {"signer request (signEvent params)",
          [](std::size_t n) {
              return R"({"jsonrpc":"2.0","method":"signEvent","params":)" + wide_object(n, event_fields) + R"(,"id":1})";
          },
-         [&](const std::string& text) { (void)methods.answer_text(text); }},
+         bench::signer_request_reader()},
         {"client answer (signEvent result)",
          [](std::size_t n) { return R"({"jsonrpc":"2.0","result":)" + wide_object(n, event_fields) + R"(,"id":null})"; },
          [](const std::string& text) {

@@ -12,10 +12,10 @@
 
 #include <bantrel/nostr/nip19.hpp>
 
-#include <asio/co_spawn.hpp>
-#include <asio/detached.hpp>
-#include <asio/io_context.hpp>
-#include <asio/signal_set.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/signal_set.hpp>
 
 #include <algorithm>
 #include <csignal>
@@ -130,6 +130,8 @@ int run(const Options& options) {
         return 2;
     }
     ServerLimits limits;
+    // Before `io`: the coroutines that `io` still holds when it goes (a
+    // payment waiting for the wallet) refer to it.
     std::shared_ptr<WalletPayments> payments;
     if (*wallet) {
         const auto ledger_path = (std::filesystem::path(key_path).parent_path() / "payments.log").string();
@@ -154,27 +156,18 @@ int run(const Options& options) {
         return 1;
     }
 
-    asio::io_context io(1);
-    // The wallet's thread posts to `io` and holds callbacks that resume
-    // coroutines on it: it stops, and they go, while `io` is still here.
-    struct StopPayments {
-        std::shared_ptr<WalletPayments>& payments;
-        ~StopPayments() {
-            if (payments) payments->stop();
-        }
-    } stop_payments{payments};
-    asio::local::stream_protocol::acceptor acceptor(io, asio::local::stream_protocol(),
-                                                    listening->release_fd());
+    // One thread: the wallet client's coroutines run here too.
+    net::io_context io(1);
+    net::local::stream_protocol::acceptor acceptor(io, net::local::stream_protocol(), listening->release_fd());
     const MethodTable methods = make_signer_methods(shared_key, options.policy, payments);
 
-    asio::signal_set stop_signals(io, SIGINT, SIGTERM);
-    stop_signals.async_wait([&](const asio::error_code& error, int signal) {
+    net::signal_set stop_signals(io, SIGINT, SIGTERM);
+    stop_signals.async_wait([&](const error_code& error, int signal) {
         if (error) return;
         log_line(std::string("stopping on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
         io.stop();
     });
-    asio::co_spawn(io, accept_connections(acceptor, methods, limits, ::geteuid(), log_line),
-                   asio::detached);
+    net::co_spawn(io, accept_connections(acceptor, methods, limits, ::geteuid(), log_line), net::detached);
 
     if (options.policy.wallet == WalletMode::simulated) {
         log_line("WARNING: --test-wallet: payments are simulated; no money moves and the "

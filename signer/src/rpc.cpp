@@ -110,7 +110,7 @@ Json MethodTable::answer(const Json& request) const {
     }
 }
 
-asio::awaitable<Json> MethodTable::answer_async(const Json& request) const {
+net::awaitable<Json> MethodTable::answer_async(const Json& request) const {
     const Call call = resolve(request);
     const auto* handler = call.handler == nullptr ? nullptr : std::get_if<AsyncMethodHandler>(call.handler);
     if (handler == nullptr) co_return answer(request);
@@ -127,7 +127,7 @@ std::string MethodTable::answer_text(std::string_view request_bytes) const {
     return to_text(answer(*request));
 }
 
-asio::awaitable<std::string> MethodTable::answer_text_async(std::string_view request_bytes) const {
+net::awaitable<std::string> MethodTable::answer_text_async(std::string_view request_bytes) const {
     auto request = json::read(request_bytes);
     if (!request) co_return to_text(parse_error_response());
     co_return to_text(co_await answer_async(*request));

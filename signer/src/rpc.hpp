@@ -2,11 +2,11 @@
 // writes the one response, whatever the client sent.
 #pragma once
 
+#include "net.hpp"
+
 #include <nip70/json_rpc.hpp>
 
 #include <bantrel/result.hpp>
-
-#include <asio/awaitable.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +31,7 @@ using MethodResult = Result<Json, RpcError>;
 // `params` is null when the request carries none; otherwise an object or array.
 using MethodHandler = std::function<MethodResult(const Json* params)>;
 // A method that waits (a payment); the params live until it has finished.
-using AsyncMethodHandler = std::function<asio::awaitable<MethodResult>(const Json* params)>;
+using AsyncMethodHandler = std::function<net::awaitable<MethodResult>(const Json* params)>;
 
 class MethodTable {
 public:
@@ -41,10 +41,10 @@ public:
     // The response object for one parsed request. A method that waits gets an
     // internal error here: it is answered only by answer_async.
     Json answer(const Json& request) const;
-    asio::awaitable<Json> answer_async(const Json& request) const;
+    net::awaitable<Json> answer_async(const Json& request) const;
     // The response text (compact JSON and a line end) for the request bytes.
     std::string answer_text(std::string_view request_bytes) const;
-    asio::awaitable<std::string> answer_text_async(std::string_view request_bytes) const;
+    net::awaitable<std::string> answer_text_async(std::string_view request_bytes) const;
 
 private:
     using Handler = std::variant<MethodHandler, AsyncMethodHandler>;

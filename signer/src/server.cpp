@@ -2,25 +2,23 @@
 
 #include "peer_check.hpp"
 
-#include <asio/co_spawn.hpp>
-#include <asio/detached.hpp>
-#include <asio/experimental/awaitable_operators.hpp>
-#include <asio/read.hpp>
-#include <asio/redirect_error.hpp>
-#include <asio/steady_timer.hpp>
-#include <asio/this_coro.hpp>
-#include <asio/use_awaitable.hpp>
-#include <asio/write.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
 
 #include <array>
 #include <exception>
+#include <memory>
 #include <optional>
-#include <variant>
 
 namespace bantrel::signer {
 namespace {
 
-using asio::local::stream_protocol;
+using net::local::stream_protocol;
 
 struct Request {
     std::string bytes;
@@ -29,15 +27,15 @@ struct Request {
 
 // Reads until the client half-closes, keeping at most `limit` bytes. Yields
 // nothing when the connection broke.
-asio::awaitable<std::optional<Request>> read_request(stream_protocol::socket& socket,
-                                                     std::size_t limit) {
+net::awaitable<std::optional<Request>> read_request(stream_protocol::socket& socket,
+                                                    std::size_t limit) {
     Request request;
     std::array<char, 16 * 1024> chunk;
     for (;;) {
-        asio::error_code error;
+        error_code error;
         const std::size_t n = co_await socket.async_read_some(
-            asio::buffer(chunk), asio::redirect_error(asio::use_awaitable, error));
-        if (error == asio::error::eof) co_return request;
+            net::buffer(chunk), net::redirect_error(net::use_awaitable, error));
+        if (error == net::error::eof) co_return request;
         if (error) co_return std::nullopt;
         if (request.bytes.size() + n > limit) {
             request.too_large = true;
@@ -48,19 +46,45 @@ asio::awaitable<std::optional<Request>> read_request(stream_protocol::socket& so
 }
 
 // Reads and drops up to `limit` bytes until the client half-closes.
-asio::awaitable<void> discard_rest(stream_protocol::socket& socket, std::size_t limit) {
+net::awaitable<void> discard_rest(stream_protocol::socket& socket, std::size_t limit) {
     std::array<char, 16 * 1024> chunk;
     std::size_t dropped = 0;
     while (dropped <= limit) {
-        asio::error_code error;
-        dropped += co_await socket.async_read_some(asio::buffer(chunk),
-                                                   asio::redirect_error(asio::use_awaitable, error));
+        error_code error;
+        dropped += co_await socket.async_read_some(net::buffer(chunk),
+                                                   net::redirect_error(net::use_awaitable, error));
         if (error) co_return;
     }
 }
 
-asio::awaitable<void> answer_one_request(stream_protocol::socket& socket, const MethodTable& methods,
-                               const ServerLimits& limits) {
+// Closes a connection when its time is up, ending whatever reads or writes it
+// and so the coroutine that serves it. (Boost.Asio 1.74 has no awaitable
+// operators to race the answer against a timer.)
+class ConnectionDeadline {
+public:
+    ConnectionDeadline(const std::shared_ptr<stream_protocol::socket>& socket,
+                       std::chrono::steady_clock::duration timeout, LogLine log)
+        : timer_(socket->get_executor(), timeout) {
+        // Held weakly: a connection already served is gone, not closed, even
+        // when the timer's handler was queued before it went.
+        timer_.async_wait([weak = std::weak_ptr(socket), log = std::move(log)](error_code error) {
+            const auto socket = weak.lock();
+            if (error || !socket) return;
+            log("closed a connection that did not finish in time");
+            error_code ignored;
+            socket->close(ignored);
+        });
+    }
+    ~ConnectionDeadline() { timer_.cancel(); }
+    ConnectionDeadline(const ConnectionDeadline&) = delete;
+    ConnectionDeadline& operator=(const ConnectionDeadline&) = delete;
+
+private:
+    net::steady_timer timer_;
+};
+
+net::awaitable<void> answer_one_request(stream_protocol::socket& socket, const MethodTable& methods,
+                                        const ServerLimits& limits) {
     const auto request = co_await read_request(socket, limits.max_request_bytes);
     if (!request) co_return;
     // Not a conditional expression: GCC 12 mishandles co_await inside one.
@@ -70,9 +94,9 @@ asio::awaitable<void> answer_one_request(stream_protocol::socket& socket, const 
     } else {
         answer = co_await methods.answer_text_async(request->bytes);
     }
-    asio::error_code error;
-    co_await asio::async_write(socket, asio::buffer(answer),
-                               asio::redirect_error(asio::use_awaitable, error));
+    error_code error;
+    co_await net::async_write(socket, net::buffer(answer),
+                              net::redirect_error(net::use_awaitable, error));
     if (error) co_return;
     socket.shutdown(stream_protocol::socket::shutdown_send, error);
     // Closing with unread input would make the client's read fail before it
@@ -80,9 +104,11 @@ asio::awaitable<void> answer_one_request(stream_protocol::socket& socket, const 
     if (request->too_large) co_await discard_rest(socket, limits.max_discarded_bytes);
 }
 
-asio::awaitable<void> serve_connection(stream_protocol::socket socket, const MethodTable& methods,
-                                       ServerLimits limits, uid_t own_uid, LogLine log) {
-    const auto peer = peer_credentials(socket.native_handle());
+net::awaitable<void> serve_connection(stream_protocol::socket accepted, const MethodTable& methods,
+                                      ServerLimits limits, uid_t own_uid, LogLine log) {
+    // Shared with the deadline, which closes it only while it is served.
+    const auto socket = std::make_shared<stream_protocol::socket>(std::move(accepted));
+    const auto peer = peer_credentials(socket->native_handle());
     if (!peer) {
         log("refused a connection: " + peer.error());
         co_return;
@@ -93,13 +119,9 @@ asio::awaitable<void> serve_connection(stream_protocol::socket socket, const Met
             " may use this signer");
         co_return;
     }
-    using namespace asio::experimental::awaitable_operators;
-    asio::steady_timer deadline(socket.get_executor(), limits.connection_deadline);
+    const ConnectionDeadline deadline(socket, limits.connection_deadline, log);
     try {
-        // Whichever finishes first cancels the other; the socket closes on return.
-        const auto finished = co_await (answer_one_request(socket, methods, limits) ||
-                                        deadline.async_wait(asio::use_awaitable));
-        if (finished.index() == 1) log("closed a connection that did not finish in time");
+        co_await answer_one_request(*socket, methods, limits);
     } catch (const std::exception& e) {
         log(std::string("a connection failed: ") + e.what());
     }
@@ -107,25 +129,25 @@ asio::awaitable<void> serve_connection(stream_protocol::socket socket, const Met
 
 }  // namespace
 
-asio::awaitable<void> accept_connections(stream_protocol::acceptor& acceptor,
-                                         const MethodTable& methods, ServerLimits limits,
-                                         uid_t own_uid, LogLine log) {
-    const auto executor = co_await asio::this_coro::executor;
+net::awaitable<void> accept_connections(stream_protocol::acceptor& acceptor,
+                                        const MethodTable& methods, ServerLimits limits,
+                                        uid_t own_uid, LogLine log) {
+    const auto executor = co_await net::this_coro::executor;
     for (;;) {
-        asio::error_code error;
+        error_code error;
         stream_protocol::socket socket =
-            co_await acceptor.async_accept(asio::redirect_error(asio::use_awaitable, error));
-        if (error == asio::error::operation_aborted || !acceptor.is_open()) co_return;
+            co_await acceptor.async_accept(net::redirect_error(net::use_awaitable, error));
+        if (error == net::error::operation_aborted || !acceptor.is_open()) co_return;
         if (error) {
             // Running out of descriptors and the like pass; the next accept
             // may succeed.
             log("accept failed: " + error.message());
-            asio::steady_timer pause(executor, std::chrono::milliseconds(100));
-            co_await pause.async_wait(asio::redirect_error(asio::use_awaitable, error));
+            net::steady_timer pause(executor, std::chrono::milliseconds(100));
+            co_await pause.async_wait(net::redirect_error(net::use_awaitable, error));
             continue;
         }
-        asio::co_spawn(executor, serve_connection(std::move(socket), methods, limits, own_uid, log),
-                       asio::detached);
+        net::co_spawn(executor, serve_connection(std::move(socket), methods, limits, own_uid, log),
+                      net::detached);
     }
 }
 

@@ -2,10 +2,10 @@
 // client's half-close, one answer, then the signer closes.
 #pragma once
 
+#include "net.hpp"
 #include "rpc.hpp"
 
-#include <asio/awaitable.hpp>
-#include <asio/local/stream_protocol.hpp>
+#include <boost/asio/local/stream_protocol.hpp>
 
 #include <chrono>
 #include <cstddef>
@@ -31,8 +31,8 @@ using LogLine = std::function<void(const std::string&)>;
 
 // Accepts connections until the acceptor is closed; each connection is served
 // by a coroutine of its own on the acceptor's executor.
-asio::awaitable<void> accept_connections(asio::local::stream_protocol::acceptor& acceptor,
-                                         const MethodTable& methods, ServerLimits limits,
-                                         uid_t own_uid, LogLine log);
+net::awaitable<void> accept_connections(net::local::stream_protocol::acceptor& acceptor,
+                                        const MethodTable& methods, ServerLimits limits,
+                                        uid_t own_uid, LogLine log);
 
 }  // namespace bantrel::signer

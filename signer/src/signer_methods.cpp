@@ -97,7 +97,7 @@ MethodHandler with_policy(std::string_view method, const SignerPolicy& policy, M
     return handler;
 }
 
-asio::awaitable<MethodResult> pay_through_wallet(WalletPayments& payments, const Json* params) {
+net::awaitable<MethodResult> pay_through_wallet(WalletPayments& payments, const Json* params) {
     auto invoice = invoice_of(params);
     if (!invoice) co_return fail(std::move(invoice.error()));
     if (!*invoice) co_return malformed_invoice;

@@ -4,13 +4,10 @@
 
 #include <bantrel/nostr/hex.hpp>
 
-#include <asio/async_result.hpp>
-#include <asio/post.hpp>
-#include <asio/this_coro.hpp>
-#include <asio/use_awaitable.hpp>
-
 #include <algorithm>
+#include <exception>
 #include <limits>
+#include <memory>
 
 namespace bantrel::signer {
 namespace {
@@ -56,24 +53,37 @@ bool proves_payment(const bolt11::Invoice& invoice, const std::string& preimage_
     return preimage && invoice.is_paid_by(*preimage);
 }
 
-// Starts a call of the wallet worker, handing it the callback for its outcome.
-using WorkerCall = std::function<void(std::function<void(nwc::WalletOutcome)>)>;
+// The outcome of a call of the wallet client. A failure of the client itself
+// may come after the request went out, so it proves nothing.
+net::awaitable<nwc::WalletOutcome> outcome_of(net::awaitable<nwc::WalletOutcome> call) {
+    try {
+        co_return co_await std::move(call);
+    } catch (...) {
+        co_return nwc::OutcomeUnknown{"the wallet client failed while waiting for the wallet"};
+    }
+}
 
-// Runs a call on the wallet's thread and resumes on this loop with its outcome.
-asio::awaitable<nwc::WalletOutcome> on_worker(WorkerCall call) {
-    const auto executor = co_await asio::this_coro::executor;
-    // Named, not a temporary of the co_await expression: GCC 12 destroys such
-    // temporaries twice.
-    auto start = [call = std::move(call), executor](auto handler) mutable {
-        auto shared = std::make_shared<decltype(handler)>(std::move(handler));
-        call([shared, executor](nwc::WalletOutcome outcome) {
-            asio::post(executor, [shared, outcome = std::move(outcome)]() mutable {
-                (*shared)(std::move(outcome));
-            });
-        });
+nwc::WalletSettings wallet_settings_of(const PaymentSettings& settings) {
+    nwc::WalletSettings wallet;
+    wallet.answer_timeout = settings.answer_timeout;
+    return wallet;
+}
+
+// The client of the user's wallet, told whether the wallet offered NIP-44 v2
+// before (and so is never spoken to with NIP-04), and remembering it when it
+// first does.
+nwc::WalletClient wallet_client(nwc::WalletConnection connection, const nwc::WalletSettings& settings,
+                                std::string encryption_memory, const std::function<void(const std::string&)>& log) {
+    const auto wallet = connection.wallet;
+    auto seen = nip44_v2_seen(encryption_memory, wallet);
+    if (!seen) log(seen.error() + "; requests stay NIP-44 v2 only until it is repaired");
+    auto remember = [path = std::move(encryption_memory), wallet, log] {
+        if (auto remembered = remember_nip44_v2(path, wallet); !remembered) {
+            log("cannot remember that the wallet offers NIP-44 v2: " + remembered.error());
+        }
     };
-    co_return co_await asio::async_initiate<decltype(asio::use_awaitable), void(nwc::WalletOutcome)>(
-        std::move(start), asio::use_awaitable);
+    return nwc::WalletClient(std::move(connection), std::make_shared<net::ssl::context>(relay::make_tls_context()),
+                             settings, !seen || *seen, std::move(remember));
 }
 
 }  // namespace
@@ -98,33 +108,17 @@ private:
 WalletPayments::WalletPayments(nwc::WalletConnection connection, Result<PaymentLedger, std::string> ledger,
                                PaymentSettings settings, std::function<void(const std::string&)> log,
                                std::string encryption_memory)
-    : relay_count_(connection.relays.size()),
+    : wallet_settings_(wallet_settings_of(settings)),
       ledger_(std::move(ledger)),
       settings_(settings),
-      log_(std::move(log)) {
-    wallet_settings_.answer_timeout = settings.answer_timeout;
-    const auto wallet = connection.wallet;
-    auto seen = nip44_v2_seen(encryption_memory, wallet);
-    if (!seen) log_(seen.error() + "; requests stay NIP-44 v2 only until it is repaired");
-    // Runs on the wallet's thread; it touches nothing of this object.
-    auto remember = [path = std::move(encryption_memory), wallet, log = log_] {
-        if (auto remembered = remember_nip44_v2(path, wallet); !remembered) {
-            log("cannot remember that the wallet offers NIP-44 v2: " + remembered.error());
-        }
-    };
-    worker_ = std::make_unique<nwc::WalletWorker>(std::move(connection), wallet_settings_, !seen || *seen,
-                                                  std::move(remember));
-}
+      log_(std::move(log)),
+      wallet_(wallet_client(std::move(connection), wallet_settings_, std::move(encryption_memory), log_)) {}
 
 std::chrono::steady_clock::duration WalletPayments::longest_payment() const {
     const auto connect = wallet_settings_.limits.connect_timeout;
     // The info is read from every relay at once, then the request goes to all at once.
     return connect + wallet_settings_.info_timeout + std::chrono::seconds(1) + connect +
            wallet_settings_.answer_timeout;
-}
-
-void WalletPayments::stop() {
-    worker_.reset();
 }
 
 PayInvoiceResponse WalletPayments::record(const std::string& hash, std::uint64_t amount_sat, LedgerState state,
@@ -137,14 +131,13 @@ PayInvoiceResponse WalletPayments::record(const std::string& hash, std::uint64_t
     return answer;
 }
 
-asio::awaitable<PayInvoiceResponse> WalletPayments::pay(bolt11::Invoice invoice) {
+net::awaitable<PayInvoiceResponse> WalletPayments::pay(bolt11::Invoice invoice) {
     if (!ledger_) {
         // Without the log nothing is known of this invoice: an earlier run may
         // have paid it, so the answer must not read as "not paid".
         co_return status_unknown_of_refusal("payments are refused until the payment log is repaired: " +
                                             ledger_.error());
     }
-    if (!worker_) co_return status_unknown_of_refusal("the signer is stopping; the payment is not sent now");
     if (!invoice.amount_msat) co_return failed("the invoice names no amount; it is not paid");
     const std::string hash = nostr::to_hex(invoice.payment_hash);
     if (in_flight_.contains(hash)) {
@@ -176,8 +169,8 @@ asio::awaitable<PayInvoiceResponse> WalletPayments::pay(bolt11::Invoice invoice)
     co_return co_await send(invoice, hash, bolt11::sats_rounded_up(*invoice.amount_msat));
 }
 
-asio::awaitable<PayInvoiceResponse> WalletPayments::send(const bolt11::Invoice& invoice, const std::string& hash,
-                                                         std::uint64_t amount_sat) {
+net::awaitable<PayInvoiceResponse> WalletPayments::send(const bolt11::Invoice& invoice, const std::string& hash,
+                                                        std::uint64_t amount_sat) {
     const std::int64_t now = now_seconds();
     if (invoice.timestamp + invoice.expiry_seconds <= static_cast<std::uint64_t>(std::max<std::int64_t>(now, 0))) {
         co_return failed("the invoice has expired; it is not paid");
@@ -189,8 +182,7 @@ asio::awaitable<PayInvoiceResponse> WalletPayments::send(const bolt11::Invoice& 
         co_return failed("the payment is not sent: cannot record it: " + begun.error());
     }
     log_("paying " + std::to_string(amount_sat) + " sats (payment hash " + hash + ") through the wallet");
-    WorkerCall call = [&worker = *worker_, text = invoice.text](auto done) { worker.pay_invoice(text, std::move(done)); };
-    const auto outcome = co_await on_worker(std::move(call));
+    const auto outcome = co_await outcome_of(wallet_.pay_invoice(invoice.text));
 
     if (const auto* paid = std::get_if<nwc::Paid>(&outcome)) {
         if (!proves_payment(invoice, paid->preimage)) {
@@ -214,12 +206,11 @@ asio::awaitable<PayInvoiceResponse> WalletPayments::send(const bolt11::Invoice& 
     co_return record(hash, amount_sat, LedgerState::unknown, {}, status_unknown(unknown.detail, hash));
 }
 
-asio::awaitable<PayInvoiceResponse> WalletPayments::proof_of_old_payment(const bolt11::Invoice& invoice,
-                                                                         const std::string& hash,
+net::awaitable<PayInvoiceResponse> WalletPayments::proof_of_old_payment(const bolt11::Invoice& invoice,
+                                                                        const std::string& hash,
                                                                          std::uint64_t paid_sat) {
     log_("payment " + hash + " was paid before, without a kept preimage: asking the wallet (lookup_invoice)");
-    WorkerCall call = [&worker = *worker_, hash](auto done) { worker.lookup_invoice(hash, std::move(done)); };
-    const auto outcome = co_await on_worker(std::move(call));
+    const auto outcome = co_await outcome_of(wallet_.lookup_invoice(hash));
     if (const auto* paid = std::get_if<nwc::Paid>(&outcome); paid && proves_payment(invoice, paid->preimage)) {
         co_return record(hash, paid_sat, LedgerState::paid, paid->preimage,
                          PayInvoiceResponse{PayInvoiceResponse::Success{paid->preimage}});
@@ -228,11 +219,10 @@ asio::awaitable<PayInvoiceResponse> WalletPayments::proof_of_old_payment(const b
                                         "), but kept no preimage and the wallet did not give it; it is not paid again");
 }
 
-asio::awaitable<PayInvoiceResponse> WalletPayments::ask_again(const bolt11::Invoice& invoice, const std::string& hash,
-                                                              std::uint64_t attempt_sat, bool was_unknown) {
+net::awaitable<PayInvoiceResponse> WalletPayments::ask_again(const bolt11::Invoice& invoice, const std::string& hash,
+                                                             std::uint64_t attempt_sat, bool was_unknown) {
     log_("payment " + hash + " has no known outcome: asking the wallet (lookup_invoice)");
-    WorkerCall call = [&worker = *worker_, hash](auto done) { worker.lookup_invoice(hash, std::move(done)); };
-    const auto outcome = co_await on_worker(std::move(call));
+    const auto outcome = co_await outcome_of(wallet_.lookup_invoice(hash));
 
     if (const auto* paid = std::get_if<nwc::Paid>(&outcome)) {
         if (proves_payment(invoice, paid->preimage)) {

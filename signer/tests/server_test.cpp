@@ -4,13 +4,16 @@
 #include <bantrel/testing/sockets.hpp>
 #include <bantrel/testing/temp_dir.hpp>
 
-#include <asio/co_spawn.hpp>
-#include <asio/detached.hpp>
-#include <asio/io_context.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -22,14 +25,17 @@ using namespace test;
 class InProcessServer {
 public:
     explicit InProcessServer(ServerLimits limits)
-        : acceptor_(io_, asio::local::stream_protocol::endpoint(dir_.file("s.sock"))) {
+        : acceptor_(io_, net::local::stream_protocol::endpoint(dir_.file("s.sock"))) {
         methods_.add("echo", [](const Json* params) -> MethodResult {
             return params ? *params : Json(nullptr);
         });
-        asio::co_spawn(io_,
-                       accept_connections(acceptor_, methods_, limits, ::geteuid(),
-                                          [](const std::string&) {}),
-                       asio::detached);
+        net::co_spawn(io_,
+                      accept_connections(acceptor_, methods_, limits, ::geteuid(),
+                                         [this](const std::string& line) {
+                                             const std::lock_guard lock(log_mutex_);
+                                             log_.push_back(line);
+                                         }),
+                      net::detached);
         thread_ = std::thread([this] { io_.run(); });
     }
     ~InProcessServer() {
@@ -37,11 +43,17 @@ public:
         thread_.join();
     }
     std::string path() const { return dir_.file("s.sock"); }
+    std::vector<std::string> log() const {
+        const std::lock_guard lock(log_mutex_);
+        return log_;
+    }
 
 private:
+    mutable std::mutex log_mutex_;
+    std::vector<std::string> log_;
     TempDir dir_;
-    asio::io_context io_;
-    asio::local::stream_protocol::acceptor acceptor_;
+    net::io_context io_;
+    net::local::stream_protocol::acceptor acceptor_;
     MethodTable methods_;
     std::thread thread_;
 };
@@ -53,8 +65,9 @@ TEST(Server, ClosesAConnectionThatOutlivesItsDeadlineWithoutAnswering) {
     Client stalled(server.path());
     ASSERT_TRUE(stalled.connected());
     ASSERT_TRUE(stalled.send(R"({"jsonrpc":"2.0",)"));
-    // Never half-closed: the signer gives up on it and closes.
+    // Never half-closed: the signer gives up on it, says so, and closes.
     EXPECT_EQ(stalled.read_to_end(), std::string());
+    EXPECT_EQ(server.log(), std::vector<std::string>{"closed a connection that did not finish in time"});
     // The server is still there for the next client.
     const auto answer =
         round_trip(server.path(), R"({"jsonrpc":"2.0","method":"echo","params":[1],"id":2})");

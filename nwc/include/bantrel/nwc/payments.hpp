@@ -1,5 +1,5 @@
 // What paying through a wallet takes and gives: the settings and the outcomes
-// of one payment. Free of Boost, so code on standalone Asio can use it.
+// of one payment.
 #pragma once
 
 #include <bantrel/relay/limits.hpp>

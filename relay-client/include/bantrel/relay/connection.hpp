@@ -1,7 +1,5 @@
 // One WebSocket connection to a Nostr relay (Boost.Beast, TLS through
-// OpenSSL), driven by C++20 coroutines on a Boost.Asio executor. Boost.Asio
-// and standalone Asio do not share a translation unit: code on standalone
-// Asio reaches this through nwc/wallet_worker.hpp, which includes no Boost.
+// OpenSSL), driven by C++20 coroutines on a Boost.Asio executor.
 #pragma once
 
 #include <bantrel/relay/limits.hpp>
