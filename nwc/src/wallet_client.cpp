@@ -20,7 +20,6 @@ namespace wallet_client_detail {
 using relay::RelayConnection;
 using Json = nlohmann::ordered_json;
 
-
 std::int64_t now_seconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(
                std::chrono::system_clock::now().time_since_epoch())
@@ -31,6 +30,19 @@ std::string subscription_id() {
     std::array<std::uint8_t, 8> bytes{};
     RAND_bytes(bytes.data(), static_cast<int>(bytes.size()));
     return nostr::to_hex(bytes);
+}
+
+// When a request is made and when the wallet must ignore it: a wallet that
+// gets it after we stopped waiting must not act on it.
+struct RequestWindow {
+    std::int64_t created_at;
+    std::int64_t expiration;
+};
+
+RequestWindow request_window(const WalletSettings& settings) {
+    const auto timeout_seconds = std::chrono::duration_cast<std::chrono::seconds>(settings.answer_timeout).count();
+    const std::int64_t now = now_seconds();
+    return {now, now + std::max<std::int64_t>(timeout_seconds, 1)};
 }
 
 std::string joined(const std::vector<std::string>& texts) {
@@ -69,21 +81,24 @@ struct InfoSearch {
     std::optional<nostr::NostrEvent> newest;
     std::vector<std::string> problems;
     int running = 0;
+
+    void finish_one() {
+        if (--running == 0) done.cancel();
+    }
 };
 
-// Counts a relay's search as ended when it goes.
-struct SearchEnds {
-    InfoSearch& search;
-    ~SearchEnds() {
-        if (--search.running == 0) search.done.cancel();
-    }
+// Counts one relay's part of a search or an exchange as ended when it goes.
+template <typename State>
+struct RelayEnds {
+    State& state;
+    ~RelayEnds() { state.finish_one(); }
 };
 
 // Reads the newest info event one relay holds into `search`.
 net::awaitable<void> search_info(std::shared_ptr<InfoSearch> search, relay::RelayUrl url,
                                  std::shared_ptr<const WalletConnection> wallet,
                                  std::shared_ptr<net::ssl::context> tls, WalletSettings settings) {
-    const SearchEnds finish{*search};
+    const RelayEnds<InfoSearch> finish{*search};
     const auto executor = co_await net::this_coro::executor;
     auto opened = co_await RelayConnection::open(url, *tls, settings.limits);
     if (!opened) {
@@ -148,18 +163,12 @@ struct Exchange {
     }
 };
 
-// Counts a relay's part of an exchange as ended when it goes.
-struct ExchangeEnds {
-    Exchange& state;
-    ~ExchangeEnds() { state.finish_one(); }
-};
-
 // Sends the request through one relay and waits there for the answer.
 net::awaitable<void> exchange_through(std::shared_ptr<Exchange> state, relay::RelayUrl url,
                                       std::shared_ptr<const WalletConnection> connection,
                                       nostr::NostrEvent request, AnswerReader read,
                                       std::shared_ptr<net::ssl::context> tls, relay::ConnectionLimits limits) {
-    const ExchangeEnds finish{*state};
+    const RelayEnds<Exchange> finish{*state};
     auto opened = co_await RelayConnection::open(url, *tls, limits);
     if (!opened) {
         state->problems.push_back(opened.error());
@@ -295,12 +304,8 @@ net::awaitable<Result<Encryption, std::string>> WalletClient::encryption_for(std
 net::awaitable<WalletOutcome> WalletClient::pay_invoice(std::string invoice) {
     auto encryption = co_await encryption_for(pay_invoice_method);
     if (!encryption) co_return NotPaid{std::move(encryption.error())};
-    const auto timeout_seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(settings_.answer_timeout).count();
-    const std::int64_t now = now_seconds();
-    // A wallet that gets the request after we stopped waiting must not pay.
-    auto request = pay_invoice_request(*connection_, *encryption, invoice, now,
-                                       now + std::max<std::int64_t>(timeout_seconds, 1));
+    const auto window = request_window(settings_);
+    auto request = pay_invoice_request(*connection_, *encryption, invoice, window.created_at, window.expiration);
     if (!request) co_return NotPaid{std::move(request.error())};
 
     AnswerReader read = [connection = connection_, encryption = *encryption,
@@ -320,11 +325,9 @@ net::awaitable<WalletOutcome> WalletClient::pay_invoice(std::string invoice) {
 net::awaitable<WalletOutcome> WalletClient::lookup_invoice(std::string payment_hash) {
     auto encryption = co_await encryption_for(lookup_invoice_method);
     if (!encryption) co_return OutcomeUnknown{"cannot ask the wallet: " + encryption.error()};
-    const auto timeout_seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(settings_.answer_timeout).count();
-    const std::int64_t now = now_seconds();
-    auto request = lookup_invoice_request(*connection_, *encryption, payment_hash, now,
-                                          now + std::max<std::int64_t>(timeout_seconds, 1));
+    const auto window = request_window(settings_);
+    auto request =
+        lookup_invoice_request(*connection_, *encryption, payment_hash, window.created_at, window.expiration);
     if (!request) co_return OutcomeUnknown{"cannot ask the wallet: " + request.error()};
 
     AnswerReader read = [connection = connection_, encryption = *encryption, id = request->id,
