@@ -166,3 +166,6 @@ export const useRewardLedger = createRewardLedger(browserStorage());
 export function paymentTo(payments: readonly RewardPayment[] | undefined, hunter: string): RewardPayment | undefined {
   return payments?.find((payment) => payment.hunter === hunter);
 }
+
+/** Whether a payment may have moved money: anything but one proven not paid. */
+export const mayHaveMoved = (payment: RewardPayment) => payment.state !== "failed";

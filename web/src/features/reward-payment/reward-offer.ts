@@ -4,7 +4,7 @@
 // reward: once any payment of it may have moved money, no card offers a
 // plain "Accept Solution" again.
 import type { PaidApplication } from "@/shared/model";
-import type { RewardPayment } from "./reward-ledger";
+import { mayHaveMoved, type RewardPayment } from "./reward-ledger";
 
 export type RewardOffer =
   /** Nothing of this bounty was paid: "Accept Solution". */
@@ -26,9 +26,6 @@ export interface RewardFacts {
   /** The applications the receipts on the relays show paid. */
   receipts: readonly PaidApplication[];
 }
-
-/** Whether a payment counts as having maybe moved money. */
-const mayHaveMoved = (payment: RewardPayment) => payment.state !== "failed";
 
 export function rewardOffer({ payments, running, receipts }: RewardFacts, application: { id: string; pubkey: string }): RewardOffer {
   const hunter = application.pubkey;

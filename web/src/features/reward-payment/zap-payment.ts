@@ -13,7 +13,7 @@ import { profileContent } from "@/shared/profiles";
 import { payRequestTarget } from "./lnurl-pay";
 import { beginPayment, endPayment } from "./payment-activity";
 import { fileReceipts, receiptCheck, receiptQuery } from "./reward-receipts";
-import { paymentTo, useRewardLedger, type RewardPayment } from "./reward-ledger";
+import { mayHaveMoved, paymentTo, useRewardLedger, type RewardPayment } from "./reward-ledger";
 import { watchZapReceipts } from "./receipt-watch";
 import { requestZapInvoice } from "./request-zap-invoice";
 import { ZapFailure } from "./zap-failure";
@@ -149,14 +149,14 @@ async function runZap(relays: readonly string[], options: ZapOptions): Promise<v
   const address = bountyAddress(options.bounty);
   const earlier = paymentTo(useRewardLedger.getState().rewards[address], options.application.pubkey);
   // An expired invoice that may have been paid is replaced only once the signer reports it not paid.
-  if (earlier?.invoice && earlier.state !== "failed" && !isValid(earlier)) {
+  if (earlier?.invoice && mayHaveMoved(earlier) && !isValid(earlier)) {
     const outcome = await askSigner(address, earlier, true);
     if (outcome === "paid" || outcome.unknown) return report(relays, outcome, earlier, options);
   }
   const reused = isValid(earlier) ? earlier : undefined;
   const payment = reused ?? (await newPayment(relays, options));
   if (payment instanceof ZapFailure) return options.onPaymentFailure(payment);
-  return report(relays, await askSigner(address, payment, reused !== undefined && reused.state !== "failed"), payment, options);
+  return report(relays, await askSigner(address, payment, reused !== undefined && mayHaveMoved(reused)), payment, options);
 }
 
 /** Why this zap must not run now, or nothing. */
@@ -165,7 +165,7 @@ function refusal({ bounty, application, secondReward }: ZapOptions): string | un
   const hunter = application.pubkey;
   if (paymentTo(payments, hunter)?.state === "paid") return "this hunter was paid the reward already";
   // A payment with its invoice kept is asked again, never paid twice; any other may have moved money.
-  const mayHavePaid = payments.some((payment) => payment.state !== "failed" && (payment.hunter !== hunter || !payment.invoice));
+  const mayHavePaid = payments.some((payment) => mayHaveMoved(payment) && (payment.hunter !== hunter || !payment.invoice));
   if (mayHavePaid && !secondReward) return "the reward may have been paid already and a second one was not confirmed";
   return undefined;
 }
