@@ -14,7 +14,8 @@ export type ReceivingCheck =
       minSats?: number;
       maxSats?: number;
     }
-  | { usable: false; reason: string };
+  /** `label`: the address that failed, when it led anywhere. */
+  | { usable: false; reason: string; label?: string };
 
 export const NO_ADDRESS = "There is no Lightning address in the profile.";
 export const NOT_AN_ADDRESS = "This is not a Lightning address (name@domain) that can be reached over HTTPS.";
@@ -30,11 +31,11 @@ export async function checkReceiving(profile: ProfileContent): Promise<Receiving
   try {
     answer = await getJson(target.url);
   } catch {
-    return { usable: false, reason: NO_ANSWER };
+    return { usable: false, reason: NO_ANSWER, label: target.label };
   }
   const reason = errorReason(answer);
-  if (reason !== undefined) return { usable: false, reason };
-  if (!readZapEndpoint(answer)) return { usable: false, reason: NO_ZAPS };
+  if (reason !== undefined) return { usable: false, reason, label: target.label };
+  if (!readZapEndpoint(answer)) return { usable: false, reason: NO_ZAPS, label: target.label };
   const limits = readPayLimits(answer);
   if (!limits) return { usable: true, label: target.label };
   // A service counts in millisatoshis; only whole satoshis within its range can be paid.
