@@ -1,11 +1,13 @@
-// Under the Lightning address: whether posters can pay to it.
+// Under the Lightning address: whether posters can pay to it. Its line is
+// kept when empty: leaving the field starts a check, and a note appearing
+// then would move the button being pressed away from under the pointer.
 import { formatNumber } from "@/shared/lib";
 import type { AddressCheckState } from "./use-address-check";
 
 export const ADDRESS_CHECK_ID = "lud16-check";
 
 export function AddressCheckNote({ state }: { state: AddressCheckState | undefined }) {
-  if (!state) return null;
+  if (!state) return <p aria-hidden className="min-h-5" />;
   const { result } = state;
   let text: string;
   let tone = "text-muted-foreground";
@@ -19,7 +21,7 @@ export function AddressCheckNote({ state }: { state: AddressCheckState | undefin
     tone = "text-destructive";
   }
   return (
-    <p id={ADDRESS_CHECK_ID} data-testid="lud16-check" role="status" className={`text-sm ${tone}`}>
+    <p id={ADDRESS_CHECK_ID} data-testid="lud16-check" role="status" className={`min-h-5 text-sm ${tone}`}>
       {text}
     </p>
   );
