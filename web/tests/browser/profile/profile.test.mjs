@@ -126,6 +126,19 @@ describe("the profile form", () => {
     assert.deepEqual([saved.content, saved.tags], ['{"display_name":"New Hunter"}', []]);
   });
 
+  it("saves nothing when the signer holds another key than the signed-in one", async () => {
+    const user = makeUser();
+    await harness.relay.publish(profileEvent(user, { name: "Ann", nip05: "ann@example.com" }));
+    const { session } = await signedIn(user);
+    const page = await openForm(session);
+    session.bridge.user = makeUser();
+    await field(page, "Name").fill("Someone else");
+    await page.getByRole("button", { name: "Save Profile" }).click();
+    await page.getByText("Your signer holds a different key than the one you signed in with", { exact: false }).waitFor();
+    assert.deepEqual(publishedProfiles(session), []);
+    assert.deepEqual((await profilesOf(user)).map((event) => JSON.parse(event.content)), [{ name: "Ann", nip05: "ann@example.com" }]);
+  });
+
   it("does not offer a form it could not fill: no relay answered", async () => {
     const user = makeUser();
     const session = await harness.session({ user, signedIn: true });
