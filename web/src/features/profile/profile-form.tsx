@@ -54,6 +54,9 @@ export function ProfileForm({ pubkey, previous, onSaved }: ProfileFormProps) {
   const checkTyped = () => {
     if (address) void check(address);
   };
+  const checkAgain = () => {
+    if (address) void check(address, { again: true });
+  };
 
   return (
     <form noValidate onSubmit={handleSubmit(submit)} className="flex flex-col gap-6">
@@ -67,7 +70,7 @@ export function ProfileForm({ pubkey, previous, onSaved }: ProfileFormProps) {
             ) : key === "lud16" ? (
               <div className="flex gap-2">
                 <Input id={key} placeholder="name@domain" aria-describedby={ADDRESS_CHECK_ID} {...registration} />
-                <Button type="button" variant="outline" disabled={!address} onClick={checkTyped}>
+                <Button type="button" variant="outline" disabled={!address} onClick={checkAgain}>
                   Check
                 </Button>
               </div>

@@ -1,6 +1,7 @@
 // The check of the Lightning address typed into the form: each address is
-// asked of its service once while the form is open, and its result is shown
-// only while that address is the one in the field.
+// asked of its service once while the form is open (again only when the
+// user asks for it: a service may have been down for a moment), and its
+// result is shown only while that address is the one in the field.
 import { useCallback, useRef, useState } from "react";
 import { checkReceiving, type ReceivingCheck } from "@/features/reward-payment";
 
@@ -10,8 +11,8 @@ export function useAddressCheck() {
   const asked = useRef(new Map<string, Promise<ReceivingCheck>>());
   const [latest, setLatest] = useState<AddressCheckState>();
 
-  const check = useCallback((address: string): Promise<ReceivingCheck> => {
-    let answer = asked.current.get(address);
+  const check = useCallback((address: string, { again = false }: { again?: boolean } = {}): Promise<ReceivingCheck> => {
+    let answer = again ? undefined : asked.current.get(address);
     if (!answer) {
       answer = checkReceiving({ lud16: address });
       asked.current.set(address, answer);

@@ -8,6 +8,7 @@ import { makeUser, nowSeconds, profileEvent, signAs, useHarness, waitUntil } fro
 import { bountyEvent, naddrOf } from "../board/fixtures.mjs";
 import { LightningService } from "../../peers/lightning/service.mjs";
 import { routeLightning } from "../../peers/lightning/browser-route.mjs";
+import { encodeLnurl } from "../../peers/lightning/lnurl.mjs";
 
 const harness = useHarness();
 
@@ -139,6 +140,14 @@ describe("the profile form", () => {
     assert.deepEqual((await profilesOf(user)).map((event) => JSON.parse(event.content)), [{ name: "Ann", nip05: "ann@example.com" }]);
   });
 
+  it("asks a signed-out viewer to sign in", async () => {
+    const session = await harness.session({ user: makeUser() });
+    const page = await session.open("/profile");
+    await page.getByText("to set up your profile.", { exact: false }).waitFor();
+    await page.getByRole("link", { name: "Sign in" }).click();
+    await page.waitForURL((url) => url.pathname === "/signin");
+  });
+
   it("does not offer a form it could not fill: no relay answered", async () => {
     const user = makeUser();
     const session = await harness.session({ user, signedIn: true });
@@ -182,6 +191,13 @@ describe("the Lightning address check", () => {
     // Nothing is asked for what is no address, and nothing is published by checking.
     assert.deepEqual(service.log.map((entry) => [entry.type, entry.user]), [["payRequest", "ann"], ["payRequest", "nobody"], ["payRequest", "down"], ["payRequest", "plain"]]);
     assert.equal(session.bridge.count("sign_event"), 0);
+    // Leaving the field asks nothing new; "Check" asks again, and sees the service back.
+    service.setMode("down", "honest");
+    await typeAddress(page, "down@ln.test");
+    assert.equal(await checkResult(page), failing[1][2]);
+    await page.getByRole("button", { name: "Check", exact: true }).click();
+    await checkNote(page).getByText(CAN_RECEIVE, { exact: true }).waitFor();
+    assert.equal(service.requests("payRequest", "down").length, 2);
     // Typing another address hides the result of the one before.
     await field(page, "Lightning address").fill("ann@ln.te");
     assert.equal(await checkNote(page).count(), 0);
@@ -307,10 +323,12 @@ describe("the warning to a hunter who cannot be paid", () => {
     assert.deepEqual(unpaid.applications(), []);
     assert.ok(await unpaid.button("I'm Interested").isEnabled());
 
-    const paid = await hunterOnBounty({ name: "Paid", lud16: "ann@ln.test" });
-    await paid.button("I'm Interested").click();
-    await paid.button("Submit Solution").waitFor();
-    assert.equal(await paid.warning.count(), 0);
-    assert.deepEqual(paid.applications().map((event) => event.content), [""]);
+    for (const profile of [{ name: "Paid", lud16: "ann@ln.test" }, { name: "Paid", lud06: encodeLnurl("https://ln.test/.well-known/lnurlp/ann") }]) {
+      const paid = await hunterOnBounty(profile);
+      await paid.button("I'm Interested").click();
+      await paid.button("Submit Solution").waitFor();
+      assert.equal(await paid.warning.count(), 0, Object.keys(profile).join());
+      assert.deepEqual(paid.applications().map((event) => event.content), [""]);
+    }
   });
 });
