@@ -3,6 +3,7 @@
 import type { ReactNode } from "react";
 import { Route, Routes } from "react-router";
 import { HomePage } from "@/features/bounties";
+// The path alone: the profile feature's code loads with its screen.
 import { PROFILE_PATH } from "@/features/profile/profile-path";
 import { lazyComponent } from "@/shared/lib";
 import { BareLayout } from "./layouts/bare-layout";

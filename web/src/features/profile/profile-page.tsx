@@ -12,7 +12,8 @@ export function ProfilePage() {
     <div className="mx-auto flex w-full max-w-3xl flex-col gap-6 py-4">
       <h1 className="text-2xl font-bold">Profile</h1>
       {pubkey ? (
-        <OwnProfile pubkey={pubkey} />
+        // Another account is another form, never one drawn from the last account's profile.
+        <OwnProfile key={pubkey} pubkey={pubkey} />
       ) : (
         <p>
           <Link to="/signin" className="underline">

@@ -12,21 +12,21 @@ export interface NewestProfile {
   answered: boolean;
 }
 
-const newer = (a: NostrEvent | undefined, b: NostrEvent) => (a && a.created_at >= b.created_at ? a : b);
-
 export async function fetchNewestProfile(pubkey: string, relays: readonly string[]): Promise<NewestProfile> {
-  const { pool, profileMap } = useEventCache.getState();
   let answer;
   try {
-    answer = await pool.query(relays, { kinds: [PROFILE_KIND], authors: [pubkey] });
+    answer = await useEventCache.getState().pool.query(relays, { kinds: [PROFILE_KIND], authors: [pubkey] });
   } catch (error) {
     console.error("profile query failed", error);
     answer = { events: [], answered: false };
   }
+  // The cached one may be newer: saved here a moment ago, say.
+  const { profileMap, addProfile } = useEventCache.getState();
   let newest = profileMap[pubkey];
-  for (const event of answer.events) if (event.pubkey === pubkey && event.kind === PROFILE_KIND) newest = newer(newest, event);
+  for (const event of answer.events) {
+    if (event.pubkey === pubkey && event.kind === PROFILE_KIND && (!newest || event.created_at > newest.created_at)) newest = event;
+  }
   // Names and pictures across the program follow what was found.
-  const cached = useEventCache.getState().profileMap[pubkey];
-  if (newest && (!cached || cached.created_at < newest.created_at)) useEventCache.getState().addProfile(pubkey, newest);
+  if (newest && newest !== profileMap[pubkey]) addProfile(pubkey, newest);
   return { event: newest, answered: answer.answered };
 }

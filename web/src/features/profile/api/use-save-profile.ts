@@ -10,7 +10,7 @@ import { toast } from "@/shared/ui/sonner";
 import type { ProfileFields } from "../profile-fields";
 import { unsignedProfile } from "../profile-record";
 
-export const KEY_MISMATCH = "Your signer holds a different key than the one you signed in with";
+const KEY_MISMATCH = "Your signer holds a different key than the one you signed in with";
 
 export function useSaveProfile(pubkey: string) {
   const pubRelays = usePubRelays();
