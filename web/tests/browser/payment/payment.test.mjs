@@ -123,10 +123,10 @@ describe("the signer's payment answer decides", () => {
   it("a refused payment shows the signer's reason, completes nothing and can be tried again", async () => {
     const world = await payingWorld(harness, { walletMode: "error:INSUFFICIENT_BALANCE" });
     await world.acceptAndPay();
-    assert.equal(
-      await world.toast("Payment failed"),
-      "not paid: the wallet refused the payment: INSUFFICIENT_BALANCE: test wallet says INSUFFICIENT_BALANCE",
-    );
+    assert.deepEqual(await world.failure("Payment failed"), {
+      description: "The wallet did not make the payment. No money was sent.",
+      details: "not paid: the wallet refused the payment: INSUFFICIENT_BALANCE: test wallet says INSUFFICIENT_BALANCE",
+    });
     await waitUntil(() => world.button("Accept Solution").isEnabled(), { what: "the button usable again" });
     assert.equal(await world.page.getByTestId("payment-unknown").count(), 0);
 
@@ -141,7 +141,9 @@ describe("the signer's payment answer decides", () => {
   it("an unknown outcome is headed as such, kept across a restart, and checked without paying again", async () => {
     const world = await payingWorld(harness, { walletMode: "silence" });
     await world.acceptAndPay();
-    assert.match(await world.toast("Payment status unknown"), /^payment status unknown: /);
+    const unknown = await world.failure("Payment status unknown");
+    assert.match(unknown.description, /^The wallet did not tell whether the payment went through\. Money may have moved/);
+    assert.match(unknown.details, /^payment status unknown: /);
     await world.page.getByTestId("payment-unknown").getByText("Payment status unknown").waitFor();
     assert.ok(!(await world.toasts()).some((toast) => toast.title === "Payment failed"), "an unknown outcome is never called failed");
     assert.equal(world.publishedBounties().length, 0);
