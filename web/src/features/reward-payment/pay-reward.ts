@@ -3,7 +3,7 @@
 // completed, whether or not a receipt was seen. The toasts name what
 // happened: a payment of unknown outcome is never called failed.
 import type { NostrEvent } from "nostr-tools";
-import { PaymentFailure, paymentFailureNotice } from "@/shared/bridge";
+import { PaymentFailure, paymentFailureNotice, SigningFailure, signingFailureNotice } from "@/shared/bridge";
 import { showFailureNotice } from "@/shared/components";
 import { bountyReward, type ApplicationEvent, type BountyEvent } from "@/shared/model";
 import { useSession } from "@/shared/stores";
@@ -13,7 +13,10 @@ import { GENERAL_ZAP_FAILURE, type ZapFailure } from "./zap-failure";
 import { zap } from "./zap-payment";
 
 export function showPaymentFailure(failure: ZapFailure | PaymentFailure): void {
-  if (!(failure instanceof PaymentFailure)) toast.error("Zap failed", { description: failure.description ?? GENERAL_ZAP_FAILURE });
+  // Signed in with another key than the signer's: only signing in again helps.
+  if (failure.cause instanceof SigningFailure && failure.cause.kind === "different key") {
+    showFailureNotice(signingFailureNotice(failure.cause));
+  } else if (!(failure instanceof PaymentFailure)) toast.error("Zap failed", { description: failure.description ?? GENERAL_ZAP_FAILURE });
   else showFailureNotice(paymentFailureNotice(failure), failure.unknown ? "warning" : "error");
 }
 

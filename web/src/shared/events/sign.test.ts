@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { finalizeEvent, generateSecretKey, getPublicKey } from "nostr-tools/pure";
 import * as nip19 from "nostr-tools/nip19";
 import { bridgeNostr, SigningFailure } from "@/shared/bridge";
-import { signEventAs } from "./sign";
+import { acceptSignature, signEventAs } from "./sign";
 
 type Message = Record<string, unknown> & { cmd: string; callback: number; error: number };
 
@@ -61,5 +61,26 @@ describe("signEventAs", () => {
   it("without a signer says so", async () => {
     delete window.nostr;
     expect(((await signEventAs(unsigned(), signedIn)) as SigningFailure).kind).toBe("no signer");
+  });
+});
+
+describe("acceptSignature", () => {
+  const key = generateSecretKey();
+  // As the bridge hands it over: parsed from text, carrying no mark of an earlier check.
+  const asText = (event: object) => JSON.parse(JSON.stringify(event));
+  const signed = asText(finalizeEvent(unsigned(), key));
+  const asked = { id: signed.id, pubkey: signed.pubkey };
+  const otherKey = asText(finalizeEvent(unsigned(), generateSecretKey()));
+
+  it.each([
+    ["the event asked for", signed, undefined],
+    ["signed with another key", otherKey, "different key"],
+    ["another event", { ...signed, id: "0".repeat(64) }, "failed"],
+    ["a broken signature", { ...signed, sig: "0".repeat(128) }, "failed"],
+    ["not an event", "signed", "failed"],
+    ["nothing", null, "failed"],
+  ])("%s", (_name, answer, kind) => {
+    const accepted = acceptSignature(answer, asked);
+    expect(accepted instanceof SigningFailure ? accepted.kind : undefined).toBe(kind);
   });
 });

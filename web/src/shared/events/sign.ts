@@ -22,7 +22,7 @@ export interface UnsignedNostrEvent {
 export async function signEventAs(event: UnsignedNostrEvent, signedInKey: string): Promise<NostrEvent | SigningFailure> {
   const nostr = typeof window === "undefined" ? undefined : window.nostr;
   if (!nostr) return new SigningFailure("no signer", SHELL_MISSING);
-  let signed: NostrEvent;
+  let signed: unknown;
   try {
     const signerKey = await nostr.getPublicKey();
     if (signerKey !== signedInKey) return signerKeyMismatch(signerKey, signedInKey);
@@ -32,10 +32,27 @@ export async function signEventAs(event: UnsignedNostrEvent, signedInKey: string
   } catch (rejection) {
     return readSigningRejection(rejection);
   }
-  if (!verifyEvent(signed) || signed.id !== event.id) {
+  return acceptSignature(signed, { id: event.id, pubkey: signedInKey });
+}
+
+/**
+ * The signer's answer to a request to sign the event with this id in the
+ * name of this key: the signed event, or why it cannot be published. A
+ * signer holding another key signs in its own name, never in the one asked.
+ */
+export function acceptSignature(answer: unknown, asked: { id: string; pubkey: string }): NostrEvent | SigningFailure {
+  if (!isEventRecord(answer)) return new SigningFailure("failed", "the signer answered with something other than an event");
+  if (answer.pubkey !== asked.pubkey) return signerKeyMismatch(answer.pubkey, asked.pubkey);
+  if (answer.id !== asked.id || !verifyEvent(answer)) {
     return new SigningFailure("failed", "the signer answered with another event or without a valid signature");
   }
-  return signed;
+  return answer;
+}
+
+function isEventRecord(value: unknown): value is NostrEvent {
+  if (typeof value !== "object" || value === null) return false;
+  const { id, pubkey } = value as Record<string, unknown>;
+  return typeof id === "string" && typeof pubkey === "string";
 }
 
 // Fills pubkey and id of the event in place and asks the signer for the

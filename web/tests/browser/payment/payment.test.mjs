@@ -194,7 +194,7 @@ describe("after the payment, the bounty is completed once and never paid again",
     bridge.reject("sign_event", "sign_event: ServerError(Rejected)");
     bridge.release("pay_invoice");
 
-    assert.equal(await world.toast("Update Failed"), "Event not published.");
+    assert.equal(await world.toast("Signature refused"), "Your signer refused to sign, so nothing was published.");
     assert.equal(await world.statusOnRelay(), "open");
     await world.button("Complete Bounty").waitFor();
     assert.equal(await world.button("Accept Solution").count(), 0);
