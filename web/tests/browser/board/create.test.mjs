@@ -118,8 +118,8 @@ describe("create bounty form", () => {
   it("keeps the bounty and says so when the note is not signed", async () => {
     const poster = makeUser();
     const session = await harness.session({ user: poster, signedIn: true });
-    // The bounty is signed first, the note second.
-    session.bridge.reject("sign_event", "ServerError(Rejected)", { after: 1 });
+    // The note is signed through window.nostr, which asks "login" first.
+    session.bridge.reject("login", "ServerError(Rejected)");
     const page = await openForm(session);
     await fillForm(page, { title: "Quiet bounty", topic: "art", reward: "7", notify: true });
     await submitButton(page).click();

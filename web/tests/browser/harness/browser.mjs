@@ -70,8 +70,8 @@ const sha256Hex = (hex) => createHash("sha256").update(Buffer.from(hex, "hex")).
  * outcome and never pays one twice (paid: null again; unknown: the wallet's
  * lookup decides, else unknown again; proven not paid: a new attempt); any
  * other command is rejected with "command X not found". `calls` records
- * every invocation; `reject(cmd, text, { after })` makes the calls of cmd
- * fail with text (after that many more answered as usual) and `answer(cmd, value)` makes them succeed with value, both until
+ * every invocation; `reject(cmd, text)` makes the calls of cmd fail with
+ * text and `answer(cmd, value)` makes them succeed with value, both until
  * `restore(cmd)`; `hold(cmd)` keeps them unanswered until `release(cmd)`.
  */
 export class BridgeStandIn {
@@ -91,9 +91,8 @@ export class BridgeStandIn {
     return this.calls.filter((call) => call.cmd === cmd).length;
   }
 
-  /** From the call after the next `after` ones on, calls of cmd fail with text. */
-  reject(cmd, text, { after = 0 } = {}) {
-    this.rejections.set(cmd, { text, after });
+  reject(cmd, text) {
+    this.rejections.set(cmd, text);
   }
 
   answer(cmd, value) {
@@ -178,9 +177,7 @@ export class BridgeStandIn {
   async invoke(cmd, args) {
     this.calls.push({ cmd, args });
     if (this.held.has(cmd)) await new Promise((resume) => this.held.get(cmd).push(resume));
-    const rejection = this.rejections.get(cmd);
-    if (rejection && rejection.after > 0) rejection.after -= 1;
-    else if (rejection) return { rejection: rejection.text };
+    if (this.rejections.has(cmd)) return { rejection: this.rejections.get(cmd) };
     if (this.answers.has(cmd)) return { value: this.answers.get(cmd) };
     switch (cmd) {
       case "login":
