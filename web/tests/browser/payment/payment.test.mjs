@@ -222,7 +222,7 @@ describe("after the payment, the bounty is completed once and never paid again",
 describe("nothing is paid when the bounty could not be completed after paying", () => {
   const WITHOUT_C = [["title", "Pay me"], ["s", "open"], ["reward", "21"], ["t", "bitcoin"]];
   const cases = [
-    { why: "the signer holds another key than the bounty's author (a stale sign-in)", staleKey: true, reason: "Your signer holds another key than the one that posted this bounty: sign in again with that key. Nothing was paid." },
+    { why: "the signer holds another key than the bounty's author (a stale sign-in)", staleKey: true, reason: "Your signer holds a different key than the one you signed in with. Nothing was paid." },
     { why: "the bounty has no 'c'", bountyTags: WITHOUT_C, reason: 'This bounty lacks "c", so it could not be completed after paying. Nothing was paid.' },
     { why: "the bounty has neither 'title' nor 'c'", bountyTags: WITHOUT_C.slice(1), reason: 'This bounty lacks "title", "c", so it could not be completed after paying. Nothing was paid.' },
   ];
@@ -232,6 +232,7 @@ describe("nothing is paid when the bounty could not be completed after paying", 
       if (staleKey) world.session.bridge.answer("login", makeUser().npub);
       await world.button("Accept Solution").click();
       assert.equal(await world.toast("Zap failed"), reason);
+      assert.equal(await world.page.getByRole("button", { name: "Sign in again" }).count(), staleKey ? 1 : 0);
       assert.equal(await world.payDialog().count(), 0, "nothing to confirm");
       assert.deepEqual(world.service.log, [], "no invoice asked for");
       assert.equal(world.session.bridge.count("sign_event"), 0);
