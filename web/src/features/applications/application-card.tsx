@@ -23,11 +23,11 @@ type ApplicationCardProps = {
 
 export function ApplicationCard({ applicationEvent, bountyEvent, applications, paid, reward }: ApplicationCardProps) {
   const applicant = useAuthor(applicationEvent.pubkey);
-  useZapReceiptLookup(applicationEvent);
-  const accepted =
-    applicant.found &&
-    bountyStatus(bountyEvent) === "complete" &&
-    getTagValue("e", bountyEvent) === applicationEvent.id;
+  const receiptsKnown = useZapReceiptLookup(applicationEvent);
+  const isPaid = paid.some((entry) => entry.applicationId === applicationEvent.id);
+  // The completed bounty names the application it rewarded.
+  const chosen = bountyStatus(bountyEvent) === "complete" && getTagValue("e", bountyEvent) === applicationEvent.id;
+  const accepted = applicant.found && chosen;
   return (
     <li data-testid="application-card" className="rounded-lg border bg-secondary/40 p-4">
       <div className="flex flex-wrap items-center justify-between gap-3">
@@ -43,8 +43,8 @@ export function ApplicationCard({ applicationEvent, bountyEvent, applications, p
             applicantFound={applicant.found}
           />
           {accepted && <span className="text-sm font-medium text-green-500">Solution Provided</span>}
-          <PaidLabel paid={paid.some((entry) => entry.applicationId === applicationEvent.id)} />
-          <ApplicationMenu applicantEvent={applicationEvent} bountyEvent={bountyEvent} />
+          <PaidLabel paid={isPaid} />
+          <ApplicationMenu applicantEvent={applicationEvent} bountyEvent={bountyEvent} knownUnpaid={receiptsKnown && !isPaid && !chosen} />
         </div>
       </div>
       <p className="text-xs text-muted-foreground">Applied {eventAge(applicationEvent)}</p>

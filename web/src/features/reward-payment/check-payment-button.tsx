@@ -2,12 +2,13 @@
 // a new invoice. The answer is told in a toast; the card then offers what
 // follows ("Complete Bounty" once paid, "Accept Solution" once proven not).
 import { SearchCheck } from "lucide-react";
+import { PaymentFailure, paymentFailureNotice } from "@/shared/bridge";
+import { showFailureNotice } from "@/shared/components";
 import type { BountyEvent } from "@/shared/model";
 import { useSubRelays } from "@/shared/stores";
 import { Button } from "@/shared/ui/button";
 import { toast } from "@/shared/ui/sonner";
 import { checkPayment, type CheckOutcome } from "./check-payment";
-import { UNKNOWN_OUTCOME_TITLE } from "./pay-reward";
 import type { RewardPayment } from "./reward-ledger";
 
 function tell(outcome: CheckOutcome | undefined): void {
@@ -16,9 +17,9 @@ function tell(outcome: CheckOutcome | undefined): void {
     const evidence = outcome.byReceipt ? "A receipt on your relays shows" : "Your signer reports";
     toast.success("Payment confirmed", { description: `${evidence} that the reward was paid. Complete the bounty now.` });
   } else if (outcome.kind === "not paid") {
-    toast.error("Not paid", { description: `${outcome.reason}. Nothing was paid; you can pay again.` });
+    showFailureNotice({ title: "Not paid", description: "The payment was not made. Nothing was paid; you can pay again.", details: outcome.reason });
   } else {
-    toast.warning(UNKNOWN_OUTCOME_TITLE, { description: outcome.reason });
+    showFailureNotice(paymentFailureNotice(new PaymentFailure(outcome.reason, "unknown")), "warning");
   }
 }
 

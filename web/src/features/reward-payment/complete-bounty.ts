@@ -2,11 +2,11 @@
 // It runs outside any screen: a completion started on the bounty page still
 // ends, with its toasts, after the page was left.
 import { cacheKeys, publishEvent, PublishError, putFirst, removeFromLists } from "@/shared/cache";
-import { showPublishFailure } from "@/shared/components";
-import { getTagValue, getTagValues, replacementCreatedAt, signNostrEvent, type UnsignedNostrEvent } from "@/shared/events";
+import { SigningFailure, signingFailureNotice } from "@/shared/bridge";
+import { showFailureNotice, showPublishFailure } from "@/shared/components";
+import { getTagValue, getTagValues, replacementCreatedAt, signEventAs, type UnsignedNostrEvent } from "@/shared/events";
 import { BOUNTY_KIND, bountyAddress, type ApplicationEvent, type BountyEvent, type BountyStatus } from "@/shared/model";
 import { useRelaySettings, useSession } from "@/shared/stores";
-import { toast } from "@/shared/ui/sonner";
 import { beginCompletion, endCompletion } from "./payment-activity";
 
 const COMPLETE: BountyStatus = "complete";
@@ -54,10 +54,10 @@ async function signAndPublish(bounty: BountyEvent, application: ApplicationEvent
   const { subRelays, pubRelays } = useRelaySettings.getState();
   const record = completedBounty(bounty, application, subRelays);
   if (!record) return;
-  const signed = await signNostrEvent(record);
   // Signed with another key it would be a new bounty of someone else, not this one completed.
-  if (!signed || signed.pubkey !== bounty.pubkey) {
-    toast.error("Update Failed", { description: "Event not published." });
+  const signed = await signEventAs(record, bounty.pubkey);
+  if (signed instanceof SigningFailure) {
+    showFailureNotice(signingFailureNotice(signed));
     return;
   }
   try {

@@ -6,6 +6,7 @@ import { useState } from "react";
 import type { NostrEvent } from "nostr-tools";
 import { Check } from "lucide-react";
 import { bountyAddress, bountyReward, type ApplicationEvent, type BountyEvent } from "@/shared/model";
+import { showFailureNotice } from "@/shared/components";
 import { profileContent, profileName } from "@/shared/profiles";
 import { useSubRelays } from "@/shared/stores";
 import { Button } from "@/shared/ui/button";
@@ -36,7 +37,7 @@ type Step = "closed" | "confirm" | "confirm-risk";
 async function mayPay(bounty: BountyEvent, applications: readonly ApplicationEvent[], relays: readonly string[], secondReward: boolean) {
   const problem = await completionProblem(bounty);
   if (problem) {
-    toast.error("Zap failed", { description: problem });
+    showFailureNotice(problem);
     return false;
   }
   try {

@@ -3,7 +3,8 @@
 // completed, whether or not a receipt was seen. The toasts name what
 // happened: a payment of unknown outcome is never called failed.
 import type { NostrEvent } from "nostr-tools";
-import { PaymentFailure } from "@/shared/bridge";
+import { PaymentFailure, paymentFailureNotice, SigningFailure, signingFailureNotice } from "@/shared/bridge";
+import { showFailureNotice } from "@/shared/components";
 import { bountyReward, type ApplicationEvent, type BountyEvent } from "@/shared/model";
 import { useSession } from "@/shared/stores";
 import { toast } from "@/shared/ui/sonner";
@@ -11,12 +12,12 @@ import { completeBounty } from "./complete-bounty";
 import { GENERAL_ZAP_FAILURE, type ZapFailure } from "./zap-failure";
 import { zap } from "./zap-payment";
 
-export const UNKNOWN_OUTCOME_TITLE = "Payment status unknown";
-
 export function showPaymentFailure(failure: ZapFailure | PaymentFailure): void {
-  if (!(failure instanceof PaymentFailure)) toast.error("Zap failed", { description: failure.description ?? GENERAL_ZAP_FAILURE });
-  else if (failure.unknown) toast.warning(UNKNOWN_OUTCOME_TITLE, { description: failure.reason });
-  else toast.error("Payment failed", { description: failure.reason });
+  // Signed in with another key than the signer's: only signing in again helps.
+  if (failure.cause instanceof SigningFailure && failure.cause.kind === "different key") {
+    showFailureNotice(signingFailureNotice(failure.cause));
+  } else if (!(failure instanceof PaymentFailure)) toast.error("Zap failed", { description: failure.description ?? GENERAL_ZAP_FAILURE });
+  else showFailureNotice(paymentFailureNotice(failure), failure.unknown ? "warning" : "error");
 }
 
 export interface RewardPress {

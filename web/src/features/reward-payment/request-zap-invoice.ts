@@ -2,7 +2,8 @@
 // zap request signed through the signer, the callback found, the invoice
 // fetched and checked. Nothing is paid here.
 import type { NostrEvent } from "nostr-tools";
-import { signNostrEvent } from "@/shared/events";
+import { SigningFailure } from "@/shared/bridge";
+import { signEventAs } from "@/shared/events";
 import { checkZapInvoice } from "./invoice-check";
 import { fetchZapCallback, fetchZapInvoice } from "./lnurl-fetch";
 import { ZapFailure } from "./zap-failure";
@@ -10,6 +11,8 @@ import { buildZapRequest, isZapAmount, millisatoshis, zapRequestText } from "./z
 
 export interface ZapInvoiceRequest {
   relays: readonly string[];
+  /** The signed-in key that pays: its receipt counts only when the zap request is signed in its name. */
+  payer: string;
   recipientMetadata: NostrEvent;
   eventId: string;
   /** Whole satoshis. */
@@ -31,6 +34,7 @@ export interface ZapInvoice {
 
 export async function requestZapInvoice({
   relays,
+  payer,
   recipientMetadata,
   eventId,
   amount,
@@ -38,8 +42,8 @@ export async function requestZapInvoice({
 }: ZapInvoiceRequest): Promise<ZapInvoice> {
   if (!isZapAmount(amount)) throw new ZapFailure(undefined, { cause: `no zap amount: ${amount}` });
   const unsigned = buildZapRequest({ recipientPubkey: recipientMetadata.pubkey, eventId, amount, relays, content });
-  const zapRequest = await signNostrEvent(unsigned);
-  if (!zapRequest) throw new ZapFailure(undefined, { cause: "the zap request was not signed" });
+  const zapRequest = await signEventAs(unsigned, payer);
+  if (zapRequest instanceof SigningFailure) throw new ZapFailure(undefined, { cause: zapRequest });
   const { callback, nostrPubkey } = await fetchZapCallback(recipientMetadata);
   const invoice = await fetchZapInvoice(callback, zapRequest);
   const amountMsat = millisatoshis(amount);

@@ -66,10 +66,10 @@ function hasLightningAddress(recipientMetadata: NostrEvent): boolean {
 }
 
 async function newPayment(relays: readonly string[], options: ZapOptions): Promise<RewardPayment | ZapFailure> {
-  const { application, recipientMetadata, amount, content } = options;
+  const { application, bounty, recipientMetadata, amount, content } = options;
   if (!hasLightningAddress(recipientMetadata)) return new ZapFailure();
   try {
-    const obtained = await requestZapInvoice({ relays, recipientMetadata, eventId: application.id, amount, content });
+    const obtained = await requestZapInvoice({ relays, payer: bounty.pubkey, recipientMetadata, eventId: application.id, amount, content });
     return {
       state: "paying",
       applicationId: application.id,

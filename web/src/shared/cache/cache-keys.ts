@@ -30,6 +30,12 @@ export const cacheKeys = {
   applications: (bountyAddress: string) => key(bountyAddress),
   /** The signed-in user's own application for a bounty, by its address. */
   ownApplication: (bountyAddress: string) => key(`applied-${bountyAddress}`),
+  /** Deletion requests for the applications of a bounty, by its address. */
+  withdrawnApplications: (bountyAddress: string) => key(`withdrawn-${bountyAddress}`),
+  /** One user's own applications, on their own user page. */
+  userApplications: (pubkey: string) => key(`applications-of-${pubkey}`),
+  /** The bounties named by one user's applications, as they stand now. */
+  appliedBounties: (pubkey: string) => key(`applied-bounties-of-${pubkey}`),
   /** Events found by a batched lookup for one reference. */
   related: (prefix: RelatedPrefix, reference: string) => key(`${prefix}-${reference}`),
 };

@@ -291,6 +291,21 @@ describe("useRelatedEventsQuery", () => {
     expect(result.current).toEqual([]);
   });
 
+  it("a reference a relay answered for without events has an empty list; one no relay answered stays unknown", async () => {
+    const [none, found] = [address("none"), address("found")];
+    const first = [render(none), render(found)];
+    act(() => vi.advanceTimersByTime(BATCH_DELAY_MS));
+    const application = fakeEvent({ tags: [["a", found]] });
+    await act(() => pool.queries[0].answer([application]));
+    expect(first.map(({ result }) => result.current)).toEqual([[], [application]]);
+
+    const silent = address("silent");
+    const { result } = render(silent);
+    act(() => vi.advanceTimersByTime(BATCH_DELAY_MS));
+    await act(() => pool.queries[1].unanswered());
+    expect(result.current).toBeUndefined();
+  });
+
   it("a reference asked again while its query runs costs no second query and is counted once", async () => {
     const ref = address("twice");
     render(ref);

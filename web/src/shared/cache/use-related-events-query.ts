@@ -20,8 +20,9 @@ async function fetchRelated(references: string[], request: RelatedRequest): Prom
   const filter: Filter = tag === "a" ? { kinds: [request.kind], "#a": references } : { kinds: [request.kind], "#e": references };
   const { pool } = useEventCache.getState();
   let found: NostrEvent[];
+  let answered: boolean;
   try {
-    ({ events: found } = await pool.query(request.relays, filter));
+    ({ events: found, answered } = await pool.query(request.relays, filter));
   } catch (error) {
     console.error("related events query failed", error);
     return;
@@ -36,10 +37,19 @@ async function fetchRelated(references: string[], request: RelatedRequest): Prom
     if (unlisted([event], eventMap[key] ?? []).length === 0) continue;
     addEvent(key, event);
   }
+  // A reference some relay answered for without events has none, which is
+  // known too: its list is empty, not missing, and is not asked again. One
+  // no relay answered stays unknown.
+  if (!answered) return;
+  for (const reference of references) {
+    const key = cacheKeys.related(request.keyPrefix, reference);
+    const { eventMap, setEvents } = useEventCache.getState();
+    if (eventMap[key] === undefined) setEvents(key, []);
+  }
 }
 
-// The list under "<keyPrefix>-<reference>", or undefined while it has no
-// entry. Without a reference nothing is asked and nothing is found.
+// The list under "<keyPrefix>-<reference>", or undefined until a relay has
+// answered for it. Without a reference nothing is asked and nothing is found.
 export function useRelatedEventsQuery(
   kind: number,
   reference: string | undefined,

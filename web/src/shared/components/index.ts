@@ -15,3 +15,4 @@ export { RewardAmount } from "./reward-amount";
 export { LoadFailureBoundary } from "./load-failure-boundary";
 export { OnDemand } from "./on-demand";
 export { UnreachableNotice } from "./unreachable-notice";
+export { showFailureNotice } from "./failure-toast";

@@ -93,6 +93,7 @@ describe("taking part in a bounty", () => {
     const submit = dialog(page).getByRole("button", { name: "Submit", exact: true });
     await submit.click();
     await waitUntil(() => session.bridge.count("sign_event") === 1, { what: "the signer to be asked" });
+    await page.getByText("Your signer refused to sign, so nothing was published.").waitFor();
     await page.waitForFunction(() => ![...document.querySelectorAll("[role=dialog] button")].some((b) => b.disabled));
     assert.equal(await dialog(page).getByLabel("Message").inputValue(), "Please keep this");
     assert.deepEqual(publishedApplications(session), []);
@@ -151,6 +152,79 @@ describe("taking part in a bounty", () => {
     await page.getByTestId("bounty-card").filter({ hasText: "Shared between accounts" }).click();
     await applyButton(page, "Submit Solution").waitFor();
     assert.equal(session.traffic.reqsForKinds([30051]).filter((filters) => filters[0].authors?.[0] === second.pubkey).length, 1);
+  });
+
+  it("acts only once the own application is known: an early press publishes nothing, and Update opens with the solution", async () => {
+    const hunter = makeUser();
+    const held = bountyEvent(poster, { d: "held", title: "Held lookup", created_at: now - 350 });
+    const solution = applicationEvent(hunter, held, { status: "submitted", content: "My careful solution", created_at: now - 60 });
+    await harness.relay.publish(held, solution);
+    // The own-application lookup names the hunter; the bounty's list does not.
+    const gate = harness.relay.hold((filter) => filter.kinds?.includes(30051) && filter.authors?.includes(hunter.pubkey));
+    const session = await harness.session({ user: hunter, signedIn: true });
+    const page = await openBounty(session, held);
+
+    const checking = applyButton(page, "checking…");
+    await checking.waitFor();
+    assert.ok(await checking.isDisabled());
+    await waitUntil(() => gate.waiting() === 1, { what: "the held lookup" });
+    // Pressed the way an impatient hand would, past the disabled state.
+    await checking.evaluate((button) => {
+      button.disabled = false;
+      button.click();
+      button.click();
+    });
+    await gate.release();
+    await applyButton(page, "Update Solution").waitFor();
+    assert.equal(session.bridge.count("sign_event"), 0);
+    assert.deepEqual(publishedApplications(session), []);
+    assert.deepEqual((await applicationsOf(hunter)).map((event) => event.id), [solution.id]);
+
+    // Text left from an earlier opening is not what the dialog opens with.
+    await applyButton(page, "Update Solution").click();
+    assert.equal(await dialog(page).getByLabel("Message").inputValue(), "My careful solution");
+    await dialog(page).getByLabel("Message").fill("half a thought");
+    await page.keyboard.press("Escape");
+    await dialog(page).waitFor({ state: "hidden" });
+    await applyButton(page, "Update Solution").click();
+    assert.equal(await dialog(page).getByLabel("Message").inputValue(), "My careful solution");
+  });
+
+  it("says when the own application could not be checked and asks again on 'Retry'", async () => {
+    const hunter = makeUser();
+    const silent = bountyEvent(poster, { d: "silent", title: "Silent lookup", created_at: now - 340 });
+    await harness.relay.publish(silent, applicationEvent(hunter, silent, { status: "submitted", content: "Kept", created_at: now - 60 }));
+    const gate = harness.relay.hold((filter) => filter.kinds?.includes(30051) && filter.authors?.includes(hunter.pubkey));
+    const session = await harness.session({ user: hunter, signedIn: true });
+    const page = await openBounty(session, silent);
+    // The page gives up on the held lookup: unknown, which is not "not applied".
+    await page.getByText("Your application could not be checked.").waitFor();
+    assert.equal(await applyButton(page, "I'm Interested").count(), 0);
+    await gate.release();
+    await page.getByRole("button", { name: "Retry" }).click();
+    await applyButton(page, "Update Solution").waitFor();
+    assert.deepEqual(publishedApplications(session), []);
+  });
+
+  it("a signer holding another key signs nothing, says so, keeps the typed solution and offers to sign in again", async () => {
+    const hunter = makeUser();
+    const switched = bountyEvent(poster, { d: "switched", title: "Switched key", created_at: now - 330 });
+    await harness.relay.publish(switched, applicationEvent(hunter, switched, { created_at: now - 60 }));
+    const session = await harness.session({ user: hunter, signedIn: true });
+    const page = await openBounty(session, switched);
+    await applyButton(page, "Submit Solution").click();
+    session.bridge.user = makeUser();
+    await dialog(page).getByLabel("Message").fill("Typed with care");
+    await dialog(page).getByRole("button", { name: "Submit", exact: true }).click();
+
+    await page.getByText("Your signer holds a different key than the one you signed in with", { exact: false }).waitFor();
+    assert.equal(await dialog(page).getByLabel("Message").inputValue(), "Typed with care");
+    assert.equal(session.bridge.count("sign_event"), 0);
+    assert.deepEqual(publishedApplications(session), []);
+    await page.keyboard.press("Escape");
+    await page.getByRole("button", { name: "Sign in again" }).click();
+    await page.waitForURL((url) => url.pathname === "/signin");
+    await page.getByRole("button", { name: "Nostr Extension" }).waitFor();
   });
 
   it("is offered only to a signed-in viewer on someone else's open bounty", async () => {

@@ -129,14 +129,17 @@ describe("create bounty form", () => {
     assert.deepEqual(await notesOf(poster), []);
   });
 
-  for (const { why, signedIn, title, description } of [
-    { why: "the signer refuses", signedIn: true, title: "Event not signed", description: "You did not sign the event. Please try again" },
-    { why: "nobody is signed in", signedIn: false, title: "No pubkey", description: "You don't have a pubkey. Please log in or create an account." },
+  for (const { why, signedIn, otherKey = false, title, description, signs } of [
+    { why: "the signer refuses", signedIn: true, title: "Signature refused", description: "Your signer refused to sign, so nothing was published.", signs: 1 },
+    { why: "nobody is signed in", signedIn: false, title: "No pubkey", description: "You don't have a pubkey. Please log in or create an account.", signs: 0 },
+    // The form asks sign_event directly; an answer signed with another key would post the bounty in someone else's name.
+    { why: "the signer holds another key", signedIn: true, otherKey: true, title: "Signed in with another key", description: "Your signer holds a different key than the one you signed in with", signs: 1 },
   ]) {
     it(`says '${title}' when ${why}, keeps every value and publishes nothing`, async () => {
       const poster = makeUser();
       const session = await harness.session({ user: poster, signedIn });
-      session.bridge.reject("sign_event", "ServerError(Rejected)");
+      if (otherKey) session.bridge.user = makeUser();
+      else session.bridge.reject("sign_event", "ServerError(Rejected)");
       const page = await session.open("/create");
       await fillForm(page, { title: "Refused", description: "Keep me\n", topic: "art", reward: "42", notify: true });
       await submitButton(page).click();
@@ -144,7 +147,8 @@ describe("create bounty form", () => {
       await page.getByText(description).waitFor();
       assert.deepEqual(await formValues(page), { title: "Refused", description: "Keep me\n", tag: "art", reward: "42", notify: "true" });
       assert.equal(new URL(page.url()).pathname, "/create");
-      assert.equal(session.bridge.count("sign_event"), signedIn ? 1 : 0);
+      assert.equal(session.bridge.count("sign_event"), signs);
+      assert.equal(await page.getByRole("button", { name: "Sign in again" }).count(), otherKey ? 1 : 0);
       assert.deepEqual(session.traffic.published(), []);
       assert.deepEqual(await bountiesOf(poster), []);
     });

@@ -101,6 +101,14 @@ export async function startRelay() {
         if (!result.success) throw new Error(`relay refused ${event.id}: ${result.message}`);
       }
     },
+    /**
+     * Stores signed events as they are, as a relay that keeps copies does:
+     * a deletion request (kind 5) is kept and deletes nothing. (Published,
+     * this relay applies a deletion request and drops it.)
+     */
+    async keep(...events) {
+      for (const event of events.flat()) await repository.upsert(event);
+    },
     /** What the relay holds for one NIP-01 filter (for checking what the page published). */
     async query(filter) {
       return relay.findEvents([filter]);

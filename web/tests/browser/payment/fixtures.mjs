@@ -18,7 +18,11 @@ function recordToasts() {
       const title = toast.querySelector("[data-title]")?.textContent;
       if (seen.has(toast) || !title) continue;
       seen.add(toast);
-      window.__toasts.push({ title, description: toast.querySelector("[data-description]")?.textContent ?? "" });
+      // A failure's sentence and its technical text under "Details" are read apart.
+      const sentence = toast.querySelector("[data-testid=failure-description]");
+      const details = toast.querySelector("[data-testid=failure-details] > span")?.textContent;
+      const description = (sentence ?? toast.querySelector("[data-description]"))?.textContent ?? "";
+      window.__toasts.push({ title, description, ...(details === undefined ? {} : { details }) });
     }
   }).observe(document, { childList: true, subtree: true });
 }
@@ -68,8 +72,12 @@ export async function payingWorld(harness, { mode, walletMode = "success", walle
     toasts: () => world.page.evaluate(() => window.__toasts),
     /** Waits for a toast titled `title`; answers its description. */
     async toast(title) {
+      return (await world.failure(title)).description;
+    },
+    /** Waits for a toast titled `title`; answers its description and the text under its "Details". */
+    async failure(title) {
       const found = await waitUntil(async () => (await world.toasts()).find((toast) => toast.title === title), { what: `the toast "${title}"` });
-      return found.description;
+      return { description: found.description, details: found.details };
     },
     /** Presses "Accept Solution" and confirms with "Pay". */
     async acceptAndPay() {

@@ -115,7 +115,7 @@ describe("an unknown outcome that was in fact paid is closed by checking", () =>
     it(`through ${how}: 'Check payment' → 'Complete Bounty', no second payment`, async () => {
       const world = await payingWorld(harness, { mode, walletMode: "wrong-preimage" });
       await world.acceptAndPay();
-      assert.match(await world.toast("Payment status unknown"), /preimage does not match/);
+      assert.match((await world.failure("Payment status unknown")).details, /preimage does not match/);
       assert.equal(world.publishedBounties().length, 0);
 
       await world.button("Check payment").click();

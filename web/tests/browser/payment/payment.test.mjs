@@ -123,10 +123,10 @@ describe("the signer's payment answer decides", () => {
   it("a refused payment shows the signer's reason, completes nothing and can be tried again", async () => {
     const world = await payingWorld(harness, { walletMode: "error:INSUFFICIENT_BALANCE" });
     await world.acceptAndPay();
-    assert.equal(
-      await world.toast("Payment failed"),
-      "not paid: the wallet refused the payment: INSUFFICIENT_BALANCE: test wallet says INSUFFICIENT_BALANCE",
-    );
+    assert.deepEqual(await world.failure("Payment failed"), {
+      description: "The wallet did not make the payment. No money was sent.",
+      details: "not paid: the wallet refused the payment: INSUFFICIENT_BALANCE: test wallet says INSUFFICIENT_BALANCE",
+    });
     await waitUntil(() => world.button("Accept Solution").isEnabled(), { what: "the button usable again" });
     assert.equal(await world.page.getByTestId("payment-unknown").count(), 0);
 
@@ -141,7 +141,9 @@ describe("the signer's payment answer decides", () => {
   it("an unknown outcome is headed as such, kept across a restart, and checked without paying again", async () => {
     const world = await payingWorld(harness, { walletMode: "silence" });
     await world.acceptAndPay();
-    assert.match(await world.toast("Payment status unknown"), /^payment status unknown: /);
+    const unknown = await world.failure("Payment status unknown");
+    assert.match(unknown.description, /^The wallet did not tell whether the payment went through\. Money may have moved/);
+    assert.match(unknown.details, /^payment status unknown: /);
     await world.page.getByTestId("payment-unknown").getByText("Payment status unknown").waitFor();
     assert.ok(!(await world.toasts()).some((toast) => toast.title === "Payment failed"), "an unknown outcome is never called failed");
     assert.equal(world.publishedBounties().length, 0);
@@ -192,7 +194,7 @@ describe("after the payment, the bounty is completed once and never paid again",
     bridge.reject("sign_event", "sign_event: ServerError(Rejected)");
     bridge.release("pay_invoice");
 
-    assert.equal(await world.toast("Update Failed"), "Event not published.");
+    assert.equal(await world.toast("Signature refused"), "Your signer refused to sign, so nothing was published.");
     assert.equal(await world.statusOnRelay(), "open");
     await world.button("Complete Bounty").waitFor();
     assert.equal(await world.button("Accept Solution").count(), 0);
@@ -220,7 +222,7 @@ describe("after the payment, the bounty is completed once and never paid again",
 describe("nothing is paid when the bounty could not be completed after paying", () => {
   const WITHOUT_C = [["title", "Pay me"], ["s", "open"], ["reward", "21"], ["t", "bitcoin"]];
   const cases = [
-    { why: "the signer holds another key than the bounty's author (a stale sign-in)", staleKey: true, reason: "Your signer holds another key than the one that posted this bounty: sign in again with that key. Nothing was paid." },
+    { why: "the signer holds another key than the bounty's author (a stale sign-in)", staleKey: true, reason: "Your signer holds a different key than the one you signed in with. Nothing was paid." },
     { why: "the bounty has no 'c'", bountyTags: WITHOUT_C, reason: 'This bounty lacks "c", so it could not be completed after paying. Nothing was paid.' },
     { why: "the bounty has neither 'title' nor 'c'", bountyTags: WITHOUT_C.slice(1), reason: 'This bounty lacks "title", "c", so it could not be completed after paying. Nothing was paid.' },
   ];
@@ -230,6 +232,7 @@ describe("nothing is paid when the bounty could not be completed after paying", 
       if (staleKey) world.session.bridge.answer("login", makeUser().npub);
       await world.button("Accept Solution").click();
       assert.equal(await world.toast("Zap failed"), reason);
+      assert.equal(await world.page.getByRole("button", { name: "Sign in again" }).count(), staleKey ? 1 : 0);
       assert.equal(await world.payDialog().count(), 0, "nothing to confirm");
       assert.deepEqual(world.service.log, [], "no invoice asked for");
       assert.equal(world.session.bridge.count("sign_event"), 0);

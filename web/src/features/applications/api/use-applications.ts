@@ -1,10 +1,12 @@
 // The applications of one bounty, read from the subscribe relays under the
-// bounty's address, newest first; the "more" button asks for one older
-// application at a time.
+// bounty's address, newest first, without those their authors withdrew; the
+// "more" button asks for one older application at a time.
+import { useMemo } from "react";
 import { cacheKeys, usePagedList, type PagedList } from "@/shared/cache";
 import { showNothingOlder } from "@/shared/components";
-import { APPLICATION_KIND, bountyAddress, type BountyEvent } from "@/shared/model";
+import { APPLICATION_KIND, bountyAddress, withoutDeleted, type BountyEvent } from "@/shared/model";
 import { useSubRelays } from "@/shared/stores";
+import { useWithdrawnApplications } from "./use-withdrawn-applications";
 
 const FIRST_PAGE = 20;
 const OLDER_PAGE = 1;
@@ -13,11 +15,14 @@ const noApplicants = () => showNothingOlder("No applicants found", "There are no
 
 export function useApplications(bounty: BountyEvent): PagedList {
   const address = bountyAddress(bounty);
-  return usePagedList({
+  const list = usePagedList({
     filter: { kinds: [APPLICATION_KIND], "#a": [address], limit: FIRST_PAGE },
     eventKey: cacheKeys.applications(address),
     relays: useSubRelays(),
     olderPage: OLDER_PAGE,
     onNothingOlder: noApplicants,
   });
+  const deletions = useWithdrawnApplications(address, list.events);
+  const events = useMemo(() => withoutDeleted(list.events, deletions), [list.events, deletions]);
+  return { ...list, events, noEvents: list.noEvents || (list.events.length > 0 && events.length === 0) };
 }

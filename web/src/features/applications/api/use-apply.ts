@@ -1,18 +1,25 @@
 // Publishing the viewer's interest or solution for a bounty. An accepted
-// event replaces the viewer's previous application in the bounty's list and
-// in the viewer's own, at once, before any query repeats it.
+// event replaces the viewer's previous application in every cached list at
+// once, before any query repeats it.
 import { useRef, useState } from "react";
-import { cacheKeys, PublishError, useEventPublisher } from "@/shared/cache";
-import { showPublishFailure } from "@/shared/components";
-import { getTagValue, replacementCreatedAt, signNostrEvent } from "@/shared/events";
+import { cacheKeys, PublishError, useEventCache, useEventPublisher } from "@/shared/cache";
+import { SigningFailure, signingFailureNotice } from "@/shared/bridge";
+import { showFailureNotice, showPublishFailure } from "@/shared/components";
+import { getTagValue, replacementCreatedAt, signEventAs } from "@/shared/events";
 import { bountyAddress, type ApplicationEvent, type BountyEvent } from "@/shared/model";
 import { usePubRelays } from "@/shared/stores";
 import { unsignedApplication, type ApplicationDraft } from "../application-record";
+import { showApplication } from "./application-lists";
 
 export function useApply(bounty: BountyEvent, viewer: string, previous: ApplicationEvent | undefined) {
   const pubRelays = usePubRelays();
-  const { publish, addEvent, removeEvent, status } = useEventPublisher(pubRelays);
+  const { publish, status } = useEventPublisher(pubRelays);
   const [signing, setSigning] = useState(false);
+  // The viewer's latest withdrawal of an application here: a new one must be
+  // later, or the withdrawal, which names the address, would cover it too.
+  const withdrawn = useEventCache((s) =>
+    s.eventMap[cacheKeys.withdrawnApplications(bountyAddress(bounty))]?.find((deletion) => deletion.pubkey === viewer),
+  );
   // One press, one event: presses while the signer is asked are ignored.
   const inFlight = useRef(false);
 
@@ -23,17 +30,15 @@ export function useApply(bounty: BountyEvent, viewer: string, previous: Applicat
     setSigning(true);
     try {
       // Later than the version it replaces, so no relay keeps the old one instead.
-      const createdAt = replacementCreatedAt(previous);
+      const createdAt = Math.max(replacementCreatedAt(previous), replacementCreatedAt(withdrawn));
       const record = unsignedApplication(bounty, viewer, pubRelays[0], draft, createdAt);
-      const signed = await signNostrEvent(record);
+      const signed = await signEventAs(record, viewer);
       setSigning(false);
-      if (!signed) return false;
-      const address = bountyAddress(bounty);
-      const keys = [cacheKeys.applications(address), cacheKeys.ownApplication(address)];
-      await publish(signed, (event) => {
-        if (previous) removeEvent(keys, previous.id);
-        for (const key of keys) addEvent(key, event);
-      });
+      if (signed instanceof SigningFailure) {
+        showFailureNotice(signingFailureNotice(signed));
+        return false;
+      }
+      await publish(signed, (event) => showApplication(bounty, event, previous));
       return true;
     } catch (error) {
       if (!(error instanceof PublishError)) throw error;

@@ -1,21 +1,37 @@
 // The signed-in user's own application for a bounty, under "applied-" and
 // the bounty's address; it stays cached, so the right button shows again on
-// the next visit without a new query.
+// the next visit without a new query. Until the lookup has ended the answer
+// is "checking", and a lookup no relay answered is "unknown": neither may
+// read as "not applied", or a press would replace a solution with nothing.
 import type { NostrEvent } from "nostr-tools";
-import { cacheKeys, useEventQuery } from "@/shared/cache";
-import { APPLICATION_KIND, bountyAddress, type ApplicationEvent, type BountyEvent } from "@/shared/model";
+import { cacheKeys, useEventCache, useEventQuery } from "@/shared/cache";
+import { APPLICATION_KIND, bountyAddress, isDeletedBy, type ApplicationEvent, type BountyEvent } from "@/shared/model";
 import { useSubRelays } from "@/shared/stores";
 
-export function useOwnApplication(bounty: BountyEvent, viewer: string): ApplicationEvent | undefined {
+export type OwnApplicationLookup =
+  | { state: "checking" }
+  | { state: "unknown" }
+  | { state: "known"; application: ApplicationEvent | undefined };
+
+const NONE: readonly NostrEvent[] = [];
+
+export function useOwnApplication(bounty: BountyEvent, viewer: string): OwnApplicationLookup {
   const address = bountyAddress(bounty);
   // The key names no user: after a change of account it may hold another's
   // application, which is no reason to skip asking for the viewer's.
   const byViewer = (event: NostrEvent) => event.pubkey === viewer;
-  const { events } = useEventQuery({
+  const { events, loading, status, unreachable } = useEventQuery({
     filter: { kinds: [APPLICATION_KIND], authors: [viewer], "#a": [address], limit: 1 },
     eventKey: cacheKeys.ownApplication(address),
     relays: useSubRelays(),
     cacheHolds: (cached) => cached.some(byViewer),
   });
-  return events.find(byViewer);
+  // A relay may still hand out an application its author withdrew.
+  const withdrawals = useEventCache((s) => s.eventMap[cacheKeys.withdrawnApplications(address)]) ?? NONE;
+  const application = events.find((event) => byViewer(event) && !withdrawals.some((deletion) => isDeletedBy(event, deletion)));
+  // A cached application (one the viewer just published, say) is known at once.
+  if (application) return { state: "known", application };
+  if (loading || status === "fetching") return { state: "checking" };
+  if (unreachable) return { state: "unknown" };
+  return { state: "known", application: undefined };
 }

@@ -9,9 +9,9 @@ import { cacheKeys, RELATED_PREFIX, useEventCache, useRelatedEventsQuery } from 
 import { paidApplications, ZAP_RECEIPT_KIND, type ApplicationEvent, type BountyEvent, type PaidApplication } from "@/shared/model";
 import { useSubRelays } from "@/shared/stores";
 
-/** Starts the batched lookup of one application's zap receipts. */
-export function useZapReceiptLookup(application: ApplicationEvent): void {
-  useRelatedEventsQuery(ZAP_RECEIPT_KIND, application.id, RELATED_PREFIX.zapReceipts, useSubRelays());
+/** Starts the batched lookup of one application's zap receipts; whether it has ended. */
+export function useZapReceiptLookup(application: ApplicationEvent): boolean {
+  return useRelatedEventsQuery(ZAP_RECEIPT_KIND, application.id, RELATED_PREFIX.zapReceipts, useSubRelays()) !== undefined;
 }
 
 const receiptsKey = (applicationId: string) => cacheKeys.related(RELATED_PREFIX.zapReceipts, applicationId);

@@ -3,7 +3,8 @@
 import { useRef } from "react";
 import { useNavigate } from "react-router";
 import { cacheKeys, PublishError, useEventPublisher } from "@/shared/cache";
-import { showPublishFailure } from "@/shared/components";
+import { SigningFailure, signingFailureNotice } from "@/shared/bridge";
+import { showFailureNotice, showPublishFailure } from "@/shared/components";
 import { usePubRelays, useSession } from "@/shared/stores";
 import { toast } from "@/shared/ui/sonner";
 import type { BountyFormValues } from "../bounty-form-schema";
@@ -35,8 +36,8 @@ export function usePostBounty() {
       return;
     }
     const bounty = await signBounty(unsignedBounty(values, pubkey));
-    if (!bounty) {
-      toast.error("Event not signed", { description: "You did not sign the event. Please try again" });
+    if (bounty instanceof SigningFailure) {
+      showFailureNotice(signingFailureNotice(bounty));
       return;
     }
     try {

@@ -2,15 +2,14 @@
 // relays, and put it in the profile cache so names and pictures change at once.
 import { useRef, useState } from "react";
 import type { NostrEvent } from "nostr-tools";
+import { SigningFailure, signingFailureNotice } from "@/shared/bridge";
 import { PublishError, publishEvent, useEventCache } from "@/shared/cache";
-import { showPublishFailure } from "@/shared/components";
-import { signNostrEvent } from "@/shared/events";
+import { showFailureNotice, showPublishFailure } from "@/shared/components";
+import { signEventAs } from "@/shared/events";
 import { usePubRelays } from "@/shared/stores";
 import { toast } from "@/shared/ui/sonner";
 import type { ProfileFields } from "../profile-fields";
 import { unsignedProfile } from "../profile-record";
-
-const KEY_MISMATCH = "Your signer holds a different key than the one you signed in with";
 
 export function useSaveProfile(pubkey: string) {
   const pubRelays = usePubRelays();
@@ -24,14 +23,10 @@ export function useSaveProfile(pubkey: string) {
     inFlight.current = true;
     setSaving(true);
     try {
-      const signed = await signNostrEvent(unsignedProfile(pubkey, previous, initial, edited));
-      if (!signed) {
-        toast.error("Profile not signed", { description: "Your signer did not sign the profile. Nothing was saved." });
-        return undefined;
-      }
-      // The fields kept are this key's: they must not become another key's profile.
-      if (signed.pubkey !== pubkey) {
-        toast.error("Profile not saved", { description: `${KEY_MISMATCH}. Sign in again with the key in your signer.` });
+      // The fields kept are this key's: they must never become another key's profile.
+      const signed = await signEventAs(unsignedProfile(pubkey, previous, initial, edited), pubkey);
+      if (signed instanceof SigningFailure) {
+        showFailureNotice(signingFailureNotice(signed));
         return undefined;
       }
       await publishEvent(pubRelays, signed);

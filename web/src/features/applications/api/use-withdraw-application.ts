@@ -1,0 +1,44 @@
+// Withdrawing the viewer's own application: a deletion request (NIP-09)
+// naming it, after which it leaves every cached list. Relays may keep
+// copies; readers that honour the request no longer list it.
+import { useRef, useState } from "react";
+import { PublishError, useEventPublisher } from "@/shared/cache";
+import { SigningFailure, signingFailureNotice } from "@/shared/bridge";
+import { showFailureNotice, showPublishFailure } from "@/shared/components";
+import { signEventAs } from "@/shared/events";
+import { deletionRequest, type ApplicationEvent, type BountyEvent } from "@/shared/model";
+import { usePubRelays } from "@/shared/stores";
+import { dropApplication } from "./application-lists";
+
+export function useWithdrawApplication(bounty: BountyEvent, application: ApplicationEvent) {
+  const { publish, status } = useEventPublisher(usePubRelays());
+  const [signing, setSigning] = useState(false);
+  // One press, one request.
+  const inFlight = useRef(false);
+
+  /** True once a relay accepted the deletion request. */
+  async function withdraw(): Promise<boolean> {
+    if (inFlight.current) return false;
+    inFlight.current = true;
+    setSigning(true);
+    try {
+      const signed = await signEventAs(deletionRequest(application), application.pubkey);
+      setSigning(false);
+      if (signed instanceof SigningFailure) {
+        showFailureNotice(signingFailureNotice(signed));
+        return false;
+      }
+      await publish(signed, (deletion) => dropApplication(bounty, application, deletion));
+      return true;
+    } catch (error) {
+      if (!(error instanceof PublishError)) throw error;
+      showPublishFailure(error);
+      return false;
+    } finally {
+      inFlight.current = false;
+      setSigning(false);
+    }
+  }
+
+  return { withdraw, busy: signing || status === "pending" };
+}
