@@ -27,13 +27,13 @@ export interface EventQueryOptions {
 }
 
 export interface EventQuery {
+  /** The list under the key, without what a known deletion request withdraws. */
   events: NostrEvent[];
   loading: boolean;
   status: QueryStatus;
   noEvents: boolean;
   /** The first query got no answer from any relay: each failed, refused it
    * or stayed silent. An empty list then says nothing about the board. */
-  // `events` leaves out whatever a known deletion request withdraws.
   unreachable: boolean;
   loadOlderEvents: (key: CacheKey, limit: number) => Promise<void>;
   invalidate: (key: CacheKey) => void;
