@@ -3,6 +3,8 @@
 import type { ReactNode } from "react";
 import { Route, Routes } from "react-router";
 import { HomePage } from "@/features/bounties";
+// The path alone: the profile feature's code loads with its screen.
+import { PROFILE_PATH } from "@/features/profile/profile-path";
 import { lazyComponent } from "@/shared/lib";
 import { BareLayout } from "./layouts/bare-layout";
 import { MainLayout } from "./layouts/main-layout";
@@ -15,6 +17,7 @@ const BountyPage = lazyComponent(() => import("@/features/bounties/detail/bounty
 const TopicPage = lazyComponent(() => import("@/features/bounties/list/topic-page"), (m) => m.TopicPage);
 const UserPage = lazyComponent(() => import("@/features/users"), (m) => m.UserPage);
 const SettingsPage = lazyComponent(() => import("@/features/settings"), (m) => m.SettingsPage);
+const ProfilePage = lazyComponent(() => import("@/features/profile"), (m) => m.ProfilePage);
 const SignInPage = lazyComponent(() => import("@/features/sign-in/sign-in-page"), (m) => m.SignInPage);
 
 interface ScreenRoute {
@@ -31,6 +34,7 @@ const mainRoutes: ScreenRoute[] = [
   { path: "/u/:npub", screen: <UserPage /> },
   { path: "/tag/:tag", screen: <TopicPage /> },
   { path: "/settings", screen: <SettingsPage /> },
+  { path: PROFILE_PATH, screen: <ProfilePage /> },
 ];
 
 // Screens without a header.

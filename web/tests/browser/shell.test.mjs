@@ -100,12 +100,13 @@ describe("account menu", () => {
     }
   });
 
-  it("leads to the user's own page and to the settings", async () => {
+  it("leads to the profile form, the user's own page and the settings", async () => {
     const user = makeUser();
     const session = await harness.session({ user, signedIn: true });
     const page = await session.open("/");
     for (const [item, path] of [
-      ["Profile", `/u/${user.npub}`],
+      ["Profile", "/profile"],
+      ["Your Page", `/u/${user.npub}`],
       ["Settings", "/settings"],
     ]) {
       await page.getByRole("button", { name: "Account menu" }).click();

@@ -1,6 +1,7 @@
 import type { ReactNode } from "react";
 import { useNavigate } from "react-router";
 import * as nip19 from "nostr-tools/nip19";
+import { PROFILE_PATH } from "@/features/profile/profile-path";
 import {
   DropdownMenu,
   DropdownMenuContent,
@@ -21,9 +22,10 @@ export function UserMenu({ children, defaultOpen = false }: { children: ReactNod
     <DropdownMenu modal={false} defaultOpen={defaultOpen}>
       <DropdownMenuTrigger asChild>{children}</DropdownMenuTrigger>
       <DropdownMenuContent align="end" className="w-40">
+        {pubkey && <DropdownMenuItem onSelect={() => navigate(PROFILE_PATH)}>Profile</DropdownMenuItem>}
         {pubkey && (
           <DropdownMenuItem onSelect={() => navigate(`/u/${nip19.npubEncode(pubkey)}`)}>
-            Profile
+            Your Page
           </DropdownMenuItem>
         )}
         <DropdownMenuItem onSelect={() => navigate("/settings")}>Settings</DropdownMenuItem>

@@ -2,6 +2,7 @@
 // "Submit Solution", then "Update Solution" as often as needed.
 import { useState } from "react";
 import { Lightbulb, SquareCheck, UserPlus, type LucideIcon } from "lucide-react";
+import { usePayoutWarning } from "@/features/profile";
 import { applicationStatus, bountyReward, bountyStatus, type ApplicationStatus, type BountyEvent } from "@/shared/model";
 import { Button } from "@/shared/ui/button";
 import { useApply } from "./api/use-apply";
@@ -25,7 +26,9 @@ const BUTTONS: Record<"none" | ApplicationStatus, { label: string; Icon: LucideI
 
 function ApplyButton({ bounty, viewer }: { bounty: BountyEvent; viewer: string }) {
   const own = useOwnApplication(bounty, viewer);
-  const { apply, busy } = useApply(bounty, viewer, own);
+  const { apply, busy: applying } = useApply(bounty, viewer, own);
+  const payout = usePayoutWarning(viewer);
+  const busy = applying || payout.checking;
   const [dialogOpen, setDialogOpen] = useState(false);
   // What the viewer typed; until then the current solution, ready to be updated.
   const [draft, setDraft] = useState<string>();
@@ -35,10 +38,12 @@ function ApplyButton({ bounty, viewer }: { bounty: BountyEvent; viewer: string }
   const { label, Icon } = BUTTONS[status];
 
   async function showInterest() {
+    if (!(await payout.confirmPayable())) return;
     if (await apply({ status: "applied", content: "" })) setDialogOpen(false);
   }
 
   async function submitSolution() {
+    if (!(await payout.confirmPayable())) return;
     if (!(await apply({ status: "submitted", content: draft ?? own?.content ?? "" }))) return;
     setDraft(undefined);
     setDialogOpen(false);
@@ -59,6 +64,7 @@ function ApplyButton({ bounty, viewer }: { bounty: BountyEvent; viewer: string }
         onSubmit={submitSolution}
         busy={busy}
       />
+      {payout.dialog}
     </>
   );
 }

@@ -11,7 +11,7 @@ import { zapRequestText } from "./zap-request";
 const REQUEST_LIMIT_MS = 20_000;
 
 // The JSON answer of a GET; whatever the HTTP status, the body decides (LUD-01).
-async function getJson(url: string): Promise<unknown> {
+export async function getJson(url: string): Promise<unknown> {
   let response: Response;
   try {
     response = await fetch(url, { signal: AbortSignal.timeout(REQUEST_LIMIT_MS) });

@@ -2,7 +2,7 @@
 // at its first "@", else the LNURL (LUD-01) decoded; only HTTPS services.
 import { describe, expect, it } from "vitest";
 import { bech32 } from "@scure/base";
-import { payRequestTarget } from "./lnurl-pay";
+import { payRequestTarget, readPayLimits } from "./lnurl-pay";
 
 const lnurl = (url: string, prefix = "lnurl") => bech32.encode(prefix, bech32.toWords(new TextEncoder().encode(url)), false);
 const PAY_URL = "https://ln.test/lnurlp/hunter?tag=x";
@@ -30,5 +30,22 @@ describe("payRequestTarget", () => {
     ["text that is no LNURL", { lud06: "lnurl1notbech32" }],
   ])("is nothing for %s", (_name, profile) => {
     expect(payRequestTarget(profile)).toBeUndefined();
+  });
+});
+
+describe("readPayLimits", () => {
+  it.each([
+    ["a usual range", { minSendable: 1000, maxSendable: 11000000000 }, { minSendable: 1000, maxSendable: 11000000000 }],
+    ["one amount only", { minSendable: 5000, maxSendable: 5000 }, { minSendable: 5000, maxSendable: 5000 }],
+    ["the smallest above the largest", { minSendable: 2000, maxSendable: 1000 }, undefined],
+    ["amounts as text", { minSendable: "1000", maxSendable: "2000" }, undefined],
+    ["a fraction", { minSendable: 1000.5, maxSendable: 2000 }, undefined],
+    ["zero", { minSendable: 0, maxSendable: 2000 }, undefined],
+    ["no largest", { minSendable: 1000 }, undefined],
+    ["beyond exact numbers", { minSendable: 1000, maxSendable: 2 ** 60 }, undefined],
+    ["no object", [1000, 2000], undefined],
+    ["null", null, undefined],
+  ])("%s", (_name, answer, expected) => {
+    expect(readPayLimits(answer)).toEqual(expected);
   });
 });

@@ -88,6 +88,22 @@ export function readZapEndpoint(answer: unknown): ZapEndpoint | undefined {
   return { callback, nostrPubkey };
 }
 
+/** The amounts a pay-request description accepts, in millisatoshis. */
+export interface PayLimits {
+  minSendable: number;
+  maxSendable: number;
+}
+
+const isAmount = (value: unknown): value is number => typeof value === "number" && Number.isSafeInteger(value) && value > 0;
+
+/** minSendable and maxSendable of a pay-request description (LUD-06); undefined when absent or contradictory. */
+export function readPayLimits(answer: unknown): PayLimits | undefined {
+  if (!isRecord(answer)) return undefined;
+  const { minSendable, maxSendable } = answer;
+  if (!isAmount(minSendable) || !isAmount(maxSendable) || minSendable > maxSendable) return undefined;
+  return { minSendable, maxSendable };
+}
+
 /** The invoice ("pr") of the callback's answer. */
 export function readInvoice(answer: unknown): string | undefined {
   return isRecord(answer) && typeof answer.pr === "string" && answer.pr !== "" ? answer.pr : undefined;

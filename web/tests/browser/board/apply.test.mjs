@@ -2,6 +2,7 @@ import { describe, it, before } from "node:test";
 import assert from "node:assert/strict";
 import { makeUser, nowSeconds, profileEvent, useHarness, waitUntil } from "../harness/index.mjs";
 import { addressOf, applicationEvent, bountyEvent, naddrOf, waitForTexts } from "./fixtures.mjs";
+import { makePayable } from "./payable-hunter.mjs";
 
 const harness = useHarness();
 
@@ -39,8 +40,8 @@ describe("taking part in a bounty", () => {
 
   it("shows interest, submits an empty solution and updates it: one application, the newest, in the list and on the relay", async () => {
     const hunter = makeUser();
-    await harness.relay.publish(profileEvent(hunter, { name: "Hunter" }));
     const session = await harness.session({ user: hunter, signedIn: true });
+    await makePayable(harness, session, hunter, { name: "Hunter" });
     const page = await openBounty(session);
 
     await applyButton(page, "I'm Interested").click();
@@ -83,6 +84,7 @@ describe("taking part in a bounty", () => {
     const quiet = bountyEvent(poster, { d: "quiet", title: "Quiet one", created_at: now - 400 });
     await harness.relay.publish(quiet, applicationEvent(hunter, quiet, { created_at: now - 60 }));
     const session = await harness.session({ user: hunter, signedIn: true });
+    await makePayable(harness, session, hunter);
     const page = await openBounty(session, quiet);
     await applyButton(page, "Submit Solution").click();
 
@@ -105,6 +107,7 @@ describe("taking part in a bounty", () => {
   it("signs one event per press of 'I'm Interested' and of 'Submit', however quick the second press", async () => {
     const hunter = makeUser();
     const session = await harness.session({ user: hunter, signedIn: true });
+    await makePayable(harness, session, hunter);
     const page = await openBounty(session);
     const pressTwice = (locator) =>
       locator.evaluate((button) => {
@@ -135,6 +138,7 @@ describe("taking part in a bounty", () => {
     const shared = bountyEvent(poster, { d: "shared", title: "Shared between accounts", created_at: now - 300 });
     await harness.relay.publish(shared, applicationEvent(second, shared, { created_at: now - 60 }));
     const session = await harness.session({ user: first, signedIn: true });
+    await makePayable(harness, session, first);
     const page = await openBounty(session, shared);
     await applyButton(page, "I'm Interested").click();
     await applyButton(page, "Submit Solution").waitFor();
