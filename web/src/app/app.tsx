@@ -1,4 +1,5 @@
-import { BrowserRouter } from "react-router";
+import { useState } from "react";
+import { createBrowserRouter, RouterProvider } from "react-router";
 import { ThemeProvider, useTheme } from "@/shared/theme";
 import { Toaster } from "@/shared/ui/sonner";
 import { RelaySheetOnDemand } from "./relay-sheet-on-demand";
@@ -11,15 +12,22 @@ function ThemedToaster() {
   return <Toaster theme={theme === "dark" || theme === "system" ? theme : "light"} />;
 }
 
-export function App() {
+function Frame() {
   return (
-    <BrowserRouter>
-      <ThemeProvider>
-        <ScrollToTop />
-        <AppRoutes />
-        <RelaySheetOnDemand />
-        <ThemedToaster />
-      </ThemeProvider>
-    </BrowserRouter>
+    <ThemeProvider>
+      <ScrollToTop />
+      <AppRoutes />
+      <RelaySheetOnDemand />
+      <ThemedToaster />
+    </ThemeProvider>
   );
+}
+
+// A data router, so that a screen can hold a navigation until the user
+// answers (unsaved text); the route table itself stays in `AppRoutes`.
+const frameRoutes = [{ path: "*", element: <Frame /> }];
+
+export function App() {
+  const [router] = useState(() => createBrowserRouter(frameRoutes));
+  return <RouterProvider router={router} />;
 }

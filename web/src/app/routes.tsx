@@ -12,6 +12,7 @@ import { MainLayout } from "./layouts/main-layout";
 // The home screen is in the start script; every other screen loads when it is
 // first shown.
 const CreateBountyPage = lazyComponent(() => import("@/features/create-bounty"), (m) => m.CreateBountyPage);
+const EditBountyPage = lazyComponent(() => import("@/features/create-bounty"), (m) => m.EditBountyPage);
 const BountyPage = lazyComponent(() => import("@/features/bounties/detail/bounty-page"), (m) => m.BountyPage);
 const TopicPage = lazyComponent(() => import("@/features/bounties/list/topic-page"), (m) => m.TopicPage);
 const UserPage = lazyComponent(() => import("@/features/users"), (m) => m.UserPage);
@@ -28,6 +29,7 @@ interface ScreenRoute {
 const mainRoutes: ScreenRoute[] = [
   { path: "/", screen: <HomePage /> },
   { path: "/create", screen: <CreateBountyPage /> },
+  { path: "/edit/:naddr", screen: <EditBountyPage /> },
   { path: "/b/:naddr", screen: <BountyPage /> },
   { path: "/u/:npub", screen: <UserPage /> },
   { path: "/tag/:tag", screen: <TopicPage /> },

@@ -6,7 +6,9 @@ import { RelayStatusBoard } from "@/shared/cache";
 
 export interface PendingQuery {
   relays: readonly string[];
+  /** The first filter of the REQ; `filters` holds them all. */
   filter: Filter;
+  filters: Filter[];
   /** Hands each event to the query's watcher, then ends the query with them. */
   answer: (events: NostrEvent[]) => Promise<void>;
   /** Hands events to the watcher as they would arrive, without ending the query. */
@@ -24,7 +26,8 @@ export class FakePool implements RelayPool {
   // Answer per relay URL; a relay without one accepts with "".
   publishAnswers: Record<string, PublishAnswer> = {};
 
-  query(relays: readonly string[], filter: Filter, onEvent?: (event: NostrEvent) => void): Promise<QueryAnswer> {
+  query(relays: readonly string[], asked: Filter | readonly Filter[], onEvent?: (event: NostrEvent) => void): Promise<QueryAnswer> {
+    const filters = Array.isArray(asked) ? [...asked] : [asked as Filter];
     return new Promise((resolve) => {
       const streamed: NostrEvent[] = [];
       const stream = (events: NostrEvent[]) => {
@@ -35,7 +38,8 @@ export class FakePool implements RelayPool {
       };
       this.queries.push({
         relays,
-        filter,
+        filter: filters[0],
+        filters,
         stream,
         answer: async (events) => {
           stream(events);

@@ -1,1 +1,2 @@
 export { CreateBountyPage } from "./create-bounty-page";
+export { EditBountyPage } from "./edit-bounty-page";

@@ -1,8 +1,8 @@
 // Republishing a paid bounty as complete, naming the accepted application.
 // It runs outside any screen: a completion started on the bounty page still
 // ends, with its toasts, after the page was left.
-import { cacheKeys, publishEvent, PublishError, putFirst, removeFromLists } from "@/shared/cache";
 import { SigningFailure, signingFailureNotice } from "@/shared/bridge";
+import { applyToCachedLists, publishEvent, PublishError } from "@/shared/cache";
 import { showFailureNotice, showPublishFailure } from "@/shared/components";
 import { getTagValue, getTagValues, replacementCreatedAt, signEventAs, type UnsignedNostrEvent } from "@/shared/events";
 import { BOUNTY_KIND, bountyAddress, type ApplicationEvent, type BountyEvent, type BountyStatus } from "@/shared/model";
@@ -67,9 +67,8 @@ async function signAndPublish(bounty: BountyEvent, application: ApplicationEvent
     showPublishFailure(error);
     return;
   }
-  const current = cacheKeys.currentBounty();
-  removeFromLists([current], bounty.id);
-  putFirst(current, signed);
+  // The bounty page, the author's list and the open lists all follow at once.
+  applyToCachedLists(signed);
 }
 
 /** Completes the bounty with the application, once at a time per bounty. */

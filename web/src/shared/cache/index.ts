@@ -15,5 +15,6 @@ export {
   PublishError,
   NO_RELAY_ACCEPTED,
 } from "./use-event-publisher";
+export { applyToCachedLists } from "./apply-to-cached-lists";
 export { useRelatedEventsQuery } from "./use-related-events-query";
 export { useStableValue } from "./use-stable-value";

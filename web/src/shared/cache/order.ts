@@ -20,7 +20,7 @@ export function joinById(...lists: readonly (readonly NostrEvent[])[]): NostrEve
 const isAddressable = (kind: number) => kind >= 30000 && kind < 40000;
 
 // An addressable event's version key: kind, author and "d" value.
-function versionKey(event: NostrEvent): string | undefined {
+export function versionKey(event: NostrEvent): string | undefined {
   if (!isAddressable(event.kind)) return undefined;
   const d = event.tags.find((tag) => tag[0] === "d")?.[1] ?? "";
   return `${event.kind}:${event.pubkey}:${d}`;

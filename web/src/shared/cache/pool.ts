@@ -17,10 +17,14 @@ export interface QueryAnswer {
 }
 
 export interface RelayPool {
-  // Every verified event the relays sent for the filter, once each relay has
-  // finished (EOSE, timeout, CLOSED or failed connection). onEvent sees each
-  // event as it arrives, before the query ends.
-  query(relays: readonly string[], filter: Filter, onEvent?: (event: NostrEvent) => void): Promise<QueryAnswer>;
+  // Every verified event the relays sent for the filter (or filters, asked in
+  // one REQ), once each relay has finished (EOSE, timeout, CLOSED or failed
+  // connection). onEvent sees each event as it arrives, before the query ends.
+  query(
+    relays: readonly string[],
+    filter: Filter | readonly Filter[],
+    onEvent?: (event: NostrEvent) => void,
+  ): Promise<QueryAnswer>;
   // One pending answer per relay: the OK message on acceptance, a rejection
   // carrying the reason on refusal, failed connection or no OK in time.
   publish(relays: readonly string[], event: NostrEvent): Promise<string>[];
@@ -74,7 +78,7 @@ class WatchedPool extends SimplePool {
 async function askRelay(
   pool: SimplePool,
   url: string,
-  filter: Filter,
+  filters: Filter[],
   seen: Set<string>,
   deliver: (event: NostrEvent) => void,
 ): Promise<boolean> {
@@ -94,7 +98,7 @@ async function askRelay(
       if (closeSubscription) subscription.close();
       resolve(answered);
     };
-    const subscription = relay.subscribe([filter], {
+    const subscription = relay.subscribe(filters, {
       alreadyHaveEvent: (id) => seen.has(id),
       onevent: (event) => {
         answered = true;
@@ -134,7 +138,8 @@ export function createRelayPool(): RelayPool {
           console.error("event watcher failed", error);
         }
       };
-      const answers = await Promise.all(urls.map((url) => askRelay(pool, url, filter, seen, deliver)));
+      const filters = Array.isArray(filter) ? [...filter] : [filter as Filter];
+      const answers = await Promise.all(urls.map((url) => askRelay(pool, url, filters, seen, deliver)));
       return { events, answered: answers.includes(true) };
     },
     publish(relays, event) {

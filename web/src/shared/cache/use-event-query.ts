@@ -1,6 +1,7 @@
 // Fills one cache key from a relay filter and pages back through older events.
-import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import type { Filter, NostrEvent } from "nostr-tools";
+import { DELETION_KIND, withoutDeleted } from "@/shared/model";
 import type { CacheKey } from "./cache-keys";
 import { joinById, latestVersions, newestFirst, unlisted } from "./order";
 import type { QueryAnswer } from "./pool";
@@ -20,9 +21,13 @@ export interface EventQueryOptions {
   cacheHolds?: (cached: readonly NostrEvent[]) => boolean;
   /** Sees each event of a query as it arrives, before the query ends. */
   onEvent?: (event: NostrEvent) => void;
+  /** Deletion requests to ask for in the first load's own REQ, as a second
+   * filter: they go to the cache's deletions, never into the list. */
+  deletions?: Filter;
 }
 
 export interface EventQuery {
+  /** The list under the key, without what a known deletion request withdraws. */
   events: NostrEvent[];
   loading: boolean;
   status: QueryStatus;
@@ -37,7 +42,7 @@ export interface EventQuery {
 const NO_EVENTS: NostrEvent[] = [];
 const anyEvent = (cached: readonly NostrEvent[]) => cached.length > 0;
 
-async function runQuery(relays: readonly string[], filter: Filter, onEvent?: (event: NostrEvent) => void): Promise<QueryAnswer> {
+async function runQuery(relays: readonly string[], filter: Filter | Filter[], onEvent?: (event: NostrEvent) => void): Promise<QueryAnswer> {
   try {
     return await useEventCache.getState().pool.query(relays, filter, onEvent);
   } catch (error) {
@@ -55,8 +60,11 @@ export function useEventQuery({
   onEventsNotFound,
   cacheHolds = anyEvent,
   onEvent,
+  deletions,
 }: EventQueryOptions): EventQuery {
-  const events = useEventCache((s) => s.eventMap[eventKey]) ?? NO_EVENTS;
+  const listed = useEventCache((s) => s.eventMap[eventKey]) ?? NO_EVENTS;
+  const knownDeletions = useEventCache((s) => s.deletions);
+  const events = useMemo(() => withoutDeleted(listed, knownDeletions), [listed, knownDeletions]);
   const [loading, setLoading] = useState(true);
   const [status, setStatus] = useState<QueryStatus>("idle");
   const [noEvents, setNoEvents] = useState(false);
@@ -66,9 +74,9 @@ export function useEventQuery({
   const stableRelays = useStableValue(relays);
   // Read at the moment a load starts, without restarting it when they change.
   // Layout effects run before the load effect below, so a load sees this draw's values.
-  const latest = useRef({ filter: stableFilter, relays: stableRelays, initialEvents, onEventsNotFound, cacheHolds, onEvent });
+  const latest = useRef({ filter: stableFilter, relays: stableRelays, initialEvents, onEventsNotFound, cacheHolds, onEvent, deletions });
   useLayoutEffect(() => {
-    latest.current = { filter: stableFilter, relays: stableRelays, initialEvents, onEventsNotFound, cacheHolds, onEvent };
+    latest.current = { filter: stableFilter, relays: stableRelays, initialEvents, onEventsNotFound, cacheHolds, onEvent, deletions };
   });
   // What the binding asks for now: bumped by every first load and when the
   // binding lets go of its key, filter or relays. An answer to anything else
@@ -81,7 +89,8 @@ export function useEventQuery({
   useEffect(() => {
     const run = ++generation.current;
     const current = () => run === generation.current;
-    const { setEvents } = useEventCache.getState();
+    const { setEvents, setFilter } = useEventCache.getState();
+    setFilter(eventKey, stableFilter);
     // Each load starts the binding's state afresh, and screens show that at once.
     // eslint-disable-next-line react-hooks/set-state-in-effect
     setLoading(true);
@@ -89,18 +98,22 @@ export function useEventQuery({
     setNoEvents(false);
     setUnreachable(false);
 
-    const { initialEvents: initial, cacheHolds: holds } = latest.current;
+    const { initialEvents: initial, cacheHolds: holds, deletions: deletionFilter } = latest.current;
     if (initial.length > 0) {
       setEvents(eventKey, initial);
       setStatus("idle");
     } else if (holds(useEventCache.getState().eventMap[eventKey] ?? NO_EVENTS)) {
       setStatus("idle");
     } else {
+      const isDeletion = (event: NostrEvent) => deletionFilter !== undefined && event.kind === DELETION_KIND;
       const watch = (event: NostrEvent) => {
-        if (current()) latest.current.onEvent?.(event);
+        if (current() && !isDeletion(event)) latest.current.onEvent?.(event);
       };
-      void runQuery(stableRelays, stableFilter, watch).then(({ events: found, answered }) => {
+      const asked = deletionFilter ? [stableFilter, deletionFilter] : stableFilter;
+      void runQuery(stableRelays, asked, watch).then(({ events: answer, answered }) => {
         if (!current()) return;
+        useEventCache.getState().addDeletions(answer.filter(isDeletion));
+        const found = answer.filter((event) => !isDeletion(event));
         if (found.length > 0) {
           // Events added to the key while the query ran (the user's own new
           // event, say) stay in front of the result.

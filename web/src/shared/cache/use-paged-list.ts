@@ -14,6 +14,8 @@ export interface PagedListOptions {
   onNothingOlder: () => void;
   /** Sees each event as it arrives. */
   onEvent?: (event: NostrEvent) => void;
+  /** Deletion requests asked for in the first load's REQ (see `useEventQuery`). */
+  deletions?: Filter;
 }
 
 export interface PagedList {
@@ -27,13 +29,14 @@ export interface PagedList {
   loadMore: () => void;
 }
 
-export function usePagedList({ filter, eventKey, relays, olderPage, onNothingOlder, onEvent }: PagedListOptions): PagedList {
+export function usePagedList({ filter, eventKey, relays, olderPage, onNothingOlder, onEvent, deletions }: PagedListOptions): PagedList {
   const { events, loading, status, noEvents, unreachable, loadOlderEvents } = useEventQuery({
     filter,
     eventKey,
     relays,
     onEventsNotFound: onNothingOlder,
     onEvent,
+    deletions,
   });
   return {
     events,

@@ -1,7 +1,8 @@
 // Batched lookup of events that refer to an event id ("#e") or an address ("#a").
-import { useEffect } from "react";
+import { useEffect, useMemo } from "react";
 import type { Filter, NostrEvent } from "nostr-tools";
 import { getTagValue, isAddress } from "@/shared/events";
+import { withoutDeleted } from "@/shared/model";
 import { cacheKeys, type RelatedPrefix } from "./cache-keys";
 import { latestVersions, unlisted } from "./order";
 import { useEventCache } from "./store";
@@ -56,7 +57,10 @@ export function useRelatedEventsQuery(
   keyPrefix: RelatedPrefix,
   relays: readonly string[],
 ): NostrEvent[] | undefined {
-  const events = useEventCache((s) => (reference === undefined ? undefined : s.eventMap[cacheKeys.related(keyPrefix, reference)]));
+  const found = useEventCache((s) => (reference === undefined ? undefined : s.eventMap[cacheKeys.related(keyPrefix, reference)]));
+  const deletions = useEventCache((s) => s.deletions);
+  // An event its author withdrew is not counted.
+  const events = useMemo(() => found && withoutDeleted(found, deletions), [found, deletions]);
   const stableRelays = useStableValue(relays);
 
   useEffect(() => {

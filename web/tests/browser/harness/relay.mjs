@@ -6,6 +6,7 @@ import { EventRepositorySqlite } from "@nostr-relay/event-repository-sqlite";
 import { Validator } from "@nostr-relay/validator";
 
 const LOG_ERRORS_ONLY = 3;
+const DELETION_KIND = 5;
 
 // A client's message of this type (["REQ", …], ["EVENT", …]), or undefined.
 function messageOfType(data, type) {
@@ -39,9 +40,23 @@ export async function startRelay() {
     return refusal && { id: message[1]?.id, reason: refusal.reason, forward: refusal.forward, data };
   }
 
+  // @nostr-relay/core deletes what a deletion request names but drops the
+  // request itself; NIP-09 asks relays to keep serving it, as common relays
+  // do, so that readers of other relays learn of it. Kept before the OK goes out.
+  async function takeEvent(event) {
+    const result = await relay.handleEvent(event);
+    if (result.success && event.kind === DELETION_KIND) await repository.upsert(event);
+    return result;
+  }
+
   async function handle(socket, data) {
     try {
       const message = await validator.validateIncomingMessage(data);
+      if (message[0] === "EVENT" && message[1]?.kind === DELETION_KIND) {
+        const result = await takeEvent(message[1]);
+        socket.send(JSON.stringify(["OK", message[1].id, result.success, result.message ?? ""]));
+        return;
+      }
       await relay.handleMessage(socket, message);
     } catch (error) {
       socket.send(JSON.stringify(["NOTICE", error instanceof Error ? error.message : String(error)]));
@@ -52,7 +67,7 @@ export async function startRelay() {
   async function forward(data) {
     try {
       const message = await validator.validateIncomingMessage(data);
-      await relay.handleEvent(message[1]);
+      await takeEvent(message[1]);
     } catch {
       // An event the relay would not have taken anyway.
     }
@@ -97,14 +112,13 @@ export async function startRelay() {
     /** Stores signed events as if published by a client; throws when the relay refuses one. */
     async publish(...events) {
       for (const event of events.flat()) {
-        const result = await relay.handleEvent(event);
+        const result = await takeEvent(event);
         if (!result.success) throw new Error(`relay refused ${event.id}: ${result.message}`);
       }
     },
     /**
-     * Stores signed events as they are, as a relay that keeps copies does:
-     * a deletion request (kind 5) is kept and deletes nothing. (Published,
-     * this relay applies a deletion request and drops it.)
+     * Stores signed events as they are, acting on no deletion request: a
+     * relay that keeps both a request and the bounty it names.
      */
     async keep(...events) {
       for (const event of events.flat()) await repository.upsert(event);

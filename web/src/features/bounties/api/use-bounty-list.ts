@@ -4,7 +4,7 @@
 import type { Filter } from "nostr-tools";
 import { cacheKeys, usePagedList, type CacheKey, type PagedList } from "@/shared/cache";
 import { showNothingOlder } from "@/shared/components";
-import { BOUNTY_KIND } from "@/shared/model";
+import { BOUNTY_KIND, DELETION_KIND } from "@/shared/model";
 import { useAuthorPrefetch } from "@/shared/profiles";
 import { useSubRelays } from "@/shared/stores";
 
@@ -12,20 +12,31 @@ export type BountyListSource = "home" | { topic: string } | { author: string };
 
 const FIRST_PAGE = 10;
 const OLDER_PAGE = 5;
+// The newest withdrawals of bounties, asked in the list's own REQ: a
+// bounty's author withdraws it rarely, and soon after posting, so the newest
+// few cover the bounties a list shows without a query of their own.
+const DELETIONS = 50;
+const bountyDeletions: Filter = { kinds: [DELETION_KIND], "#k": [String(BOUNTY_KIND)], limit: DELETIONS };
 
-function listQuery(source: BountyListSource): { filter: Filter; key: CacheKey } {
+function listQuery(source: BountyListSource): { filter: Filter; key: CacheKey; deletions: Filter } {
   if (source === "home") {
-    return { filter: { kinds: [BOUNTY_KIND], "#s": ["open"], limit: FIRST_PAGE }, key: cacheKeys.openBounties() };
+    return {
+      filter: { kinds: [BOUNTY_KIND], "#s": ["open"], limit: FIRST_PAGE },
+      key: cacheKeys.openBounties(),
+      deletions: bountyDeletions,
+    };
   }
   if ("topic" in source) {
     return {
       filter: { kinds: [BOUNTY_KIND], "#t": [source.topic], "#s": ["open"], limit: FIRST_PAGE },
       key: cacheKeys.topicBounties(source.topic),
+      deletions: bountyDeletions,
     };
   }
   return {
     filter: { kinds: [BOUNTY_KIND], authors: [source.author], limit: FIRST_PAGE },
     key: cacheKeys.authorBounties(source.author),
+    deletions: { ...bountyDeletions, authors: [source.author] },
   };
 }
 
@@ -37,7 +48,7 @@ const noMoreBounties = () =>
 export function useBountyList(source: BountyListSource, { withAuthors }: { withAuthors: boolean }): PagedList {
   const prefetchAuthor = useAuthorPrefetch();
   // Built anew on every draw; the query starts again only when it changes.
-  const { filter, key } = listQuery(source);
+  const { filter, key, deletions } = listQuery(source);
   return usePagedList({
     filter,
     eventKey: key,
@@ -45,5 +56,6 @@ export function useBountyList(source: BountyListSource, { withAuthors }: { withA
     olderPage: OLDER_PAGE,
     onNothingOlder: noMoreBounties,
     onEvent: withAuthors ? prefetchAuthor : undefined,
+    deletions,
   });
 }

@@ -31,19 +31,35 @@ describe("useBounty", () => {
   ])("asks for the bounty when the key holds %s, and shows only it", async (_name, held) => {
     useEventCache.getState().setEvents(CURRENT, held);
     const { result } = renderHook(() => useBounty(pointer));
-    expect(result.current).toBeUndefined();
-    expect(pool.queries.map((q) => q.filter)).toEqual([
-      { kinds: [30050], authors: [author], "#d": ["wanted"], limit: 1 },
+    expect(result.current).toEqual({ bounty: undefined, withdrawn: false });
+    expect(pool.queries.map((q) => q.filters)).toEqual([
+      [
+        { kinds: [30050], authors: [author], "#d": ["wanted"], limit: 1 },
+        { kinds: [5], authors: [author], "#a": [`30050:${author}:wanted`] },
+      ],
     ]);
     await act(() => pool.queries[0].answer([wanted]));
-    expect(result.current).toBe(wanted);
+    expect(result.current).toEqual({ bounty: wanted, withdrawn: false });
   });
 
   it("shows the cached bounty without a query, wherever it stands in the key", () => {
     useEventCache.getState().setEvents(CURRENT, [otherD, wanted]);
     const { result } = renderHook(() => useBounty(pointer));
     expect(pool.queries).toHaveLength(0);
-    expect(result.current).toBe(wanted);
+    expect(result.current.bounty).toBe(wanted);
+  });
+
+  const byAddress = (pubkey: string, created_at: number) =>
+    fakeEvent({ kind: 5, pubkey, created_at, tags: [["a", `30050:${author}:wanted`], ["k", "30050"]] });
+  it.each([
+    ["with the bounty still on the relay", [wanted, byAddress(author, wanted.created_at)], { bounty: undefined, withdrawn: true }],
+    ["after the relay dropped the bounty", [byAddress(author, wanted.created_at)], { bounty: undefined, withdrawn: true }],
+    ["by someone else than its author", [wanted, byAddress("b".repeat(64), wanted.created_at)], { bounty: wanted, withdrawn: false }],
+    ["before a newer version was written", [wanted, byAddress(author, wanted.created_at - 1)], { bounty: wanted, withdrawn: false }],
+  ])("reads a deletion request answered %s", async (_name, answer, expected) => {
+    const { result } = renderHook(() => useBounty(pointer));
+    await act(() => pool.queries[0].answer(answer));
+    expect(result.current).toEqual(expected);
   });
 
   it("empties the key when the page is left, and drops the answer that comes after", async () => {

@@ -6,7 +6,14 @@ import type { BountyPointer } from "./parse-bounty-address";
 type BountyViewProps = { pointer: BountyPointer; selectedTab: string };
 
 export function BountyView({ pointer, selectedTab }: BountyViewProps) {
-  const bounty = useBounty(pointer);
+  const { bounty, withdrawn } = useBounty(pointer);
+  if (withdrawn) {
+    return (
+      <p data-testid="bounty-withdrawn" className="py-10 text-center text-lg text-muted-foreground">
+        This bounty was withdrawn by its author.
+      </p>
+    );
+  }
   if (!bounty) return null;
   return (
     <div className="flex flex-col gap-6">

@@ -4,6 +4,7 @@ import { AvatarImage, RewardAmount } from "@/shared/components";
 import { eventAge } from "@/shared/lib";
 import { bountyReward, bountyTitle, type BountyEvent } from "@/shared/model";
 import { useAuthor } from "@/shared/profiles";
+import { StatusBadge } from "../detail/status-badge";
 import { useBountyPath } from "./use-bounty-path";
 import { HunterCount } from "./hunter-count";
 
@@ -21,9 +22,14 @@ function AuthorName({ pubkey }: { pubkey: string }) {
   );
 }
 
-type BountyCardProps = { bountyEvent: BountyEvent; showProfileInfo?: boolean };
+type BountyCardProps = {
+  bountyEvent: BountyEvent;
+  showProfileInfo?: boolean;
+  /** Open or complete, for lists that hold both. */
+  showStatus?: boolean;
+};
 
-export function BountyCard({ bountyEvent, showProfileInfo = true }: BountyCardProps) {
+export function BountyCard({ bountyEvent, showProfileInfo = true, showStatus = false }: BountyCardProps) {
   const path = useBountyPath(bountyEvent);
   return (
     <Link
@@ -34,9 +40,12 @@ export function BountyCard({ bountyEvent, showProfileInfo = true }: BountyCardPr
       {showProfileInfo && <AuthorPicture pubkey={bountyEvent.pubkey} />}
       <div className="flex min-w-0 flex-1 flex-col gap-1">
         {showProfileInfo && <AuthorName pubkey={bountyEvent.pubkey} />}
-        <h3 data-testid="bounty-title" className="break-words font-semibold">
-          {bountyTitle(bountyEvent)}
-        </h3>
+        <div className="flex items-start justify-between gap-2">
+          <h3 data-testid="bounty-title" className="break-words font-semibold">
+            {bountyTitle(bountyEvent)}
+          </h3>
+          {showStatus && <StatusBadge bounty={bountyEvent} />}
+        </div>
         <RewardAmount reward={bountyReward(bountyEvent)} />
         <div className="flex items-center justify-between text-xs text-muted-foreground">
           <span data-testid="bounty-age">{eventAge(bountyEvent)}</span>

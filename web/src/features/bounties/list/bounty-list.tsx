@@ -10,12 +10,14 @@ type BountyListProps = {
 
 export function BountyList({ source, showProfileInfo = true }: BountyListProps) {
   const { events: bounties, busy, noEvents, unreachable, loadMore } = useBountyList(source, { withAuthors: showProfileInfo });
+  // Only an author's list holds completed bounties beside open ones.
+  const showStatus = typeof source === "object" && "author" in source;
   return (
     <div className="flex flex-col gap-3">
       <ul className="flex flex-col gap-3">
         {bounties.map((bounty) => (
           <li key={bounty.id}>
-            <BountyCard bountyEvent={bounty} showProfileInfo={showProfileInfo} />
+            <BountyCard bountyEvent={bounty} showProfileInfo={showProfileInfo} showStatus={showStatus} />
           </li>
         ))}
       </ul>

@@ -7,6 +7,7 @@ import { SigningFailure, signingFailureNotice } from "@/shared/bridge";
 import { showFailureNotice, showPublishFailure } from "@/shared/components";
 import { usePubRelays, useSession } from "@/shared/stores";
 import { toast } from "@/shared/ui/sonner";
+import { clearDraft, draftKeys } from "../bounty-draft";
 import type { BountyFormValues } from "../bounty-form-schema";
 import { unsignedBounty } from "../bounty-record";
 import { signBounty } from "../sign-bounty";
@@ -44,6 +45,7 @@ export function usePostBounty() {
       await publish(bounty, () => {
         // Lists that may hold the poster's bounties are asked for again.
         invalidateKeys([cacheKeys.openBounties(), cacheKeys.topicBounties(values.tag), cacheKeys.authorBounties(pubkey)]);
+        clearDraft(draftKeys.create());
         navigate("/");
       });
     } catch (error) {
