@@ -79,7 +79,8 @@ test("a poster sets a Lightning address, edits a bounty, then withdraws it", asy
   await openMenuItem("Account menu", "Profile");
   await session.waitFor(`return location.pathname === "/profile";`, "the profile form");
   await session.type(await controlLabelled("Name"), "Poster");
-  await session.type(await controlLabelled("Lightning address"), address);
+  // U+E004 is Tab: leaving the field checks the address.
+  await session.type(await controlLabelled("Lightning address"), `${address}\uE004`);
   await session.waitFor(textIncluded("Can receive payments"), "the Lightning address check");
   await session.clickButton("Save Profile");
   await session.waitFor(textShown("Profile saved"), "'Profile saved'");

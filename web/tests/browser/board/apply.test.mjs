@@ -211,6 +211,7 @@ describe("taking part in a bounty", () => {
     const switched = bountyEvent(poster, { d: "switched", title: "Switched key", created_at: now - 330 });
     await harness.relay.publish(switched, applicationEvent(hunter, switched, { created_at: now - 60 }));
     const session = await harness.session({ user: hunter, signedIn: true });
+    await makePayable(harness, session, hunter);
     const page = await openBounty(session, switched);
     await applyButton(page, "Submit Solution").click();
     session.bridge.user = makeUser();

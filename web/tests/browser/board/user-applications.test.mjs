@@ -2,6 +2,7 @@ import { describe, it, before } from "node:test";
 import assert from "node:assert/strict";
 import { makeUser, nowSeconds, profileEvent, useHarness } from "../harness/index.mjs";
 import { applicationEvent, bountyEvent, waitForTexts } from "./fixtures.mjs";
+import { makePayable } from "./payable-hunter.mjs";
 
 const harness = useHarness();
 
@@ -24,7 +25,7 @@ const tabQueries = (session) =>
 describe("the viewer's applications tab", () => {
   before(async () => {
     await harness.relay.publish(
-      profileEvent(hunter, { name: "Hunter" }),
+      profileEvent(hunter, { name: "Hunter" }, now - 1000),
       open,
       asApplied,
       completed,
@@ -53,6 +54,7 @@ describe("the viewer's applications tab", () => {
 
   it("follows a solution handed in from this window without asking again", async () => {
     const session = await harness.session({ user: hunter, signedIn: true });
+    await makePayable(harness, session, hunter, { name: "Hunter" });
     const page = await session.open(`/u/${hunter.npub}?tab=applications`);
     await waitForTexts(page, "applied-bounty-title", ["Still open", "Finished since", "Bounty not found on your relays"], assert);
     const asked = tabQueries(session);

@@ -2,6 +2,7 @@ import { describe, it, before } from "node:test";
 import assert from "node:assert/strict";
 import { makeUser, nowSeconds, profileEvent, signAs, useHarness, waitUntil } from "../harness/index.mjs";
 import { addressOf, applicationEvent, bountyEvent, naddrOf, waitForTexts, zapReceipt } from "./fixtures.mjs";
+import { makePayable } from "./payable-hunter.mjs";
 
 const harness = useHarness();
 
@@ -37,12 +38,17 @@ describe("withdrawing an application", () => {
     const mine = applicationEvent(hunter, bounty, { status: "submitted", content: "Mine", created_at: now - 60 });
     await harness.relay.publish(bounty, mine, applicationEvent(rival, bounty, { content: "Theirs", created_at: now - 50 }));
     const session = await harness.session({ user: hunter, signedIn: true });
+    await makePayable(harness, session, hunter);
     const page = await session.open("/");
     await waitForCount(page, "Withdraw from me", "2");
     const lookups = countLookups(session);
 
     await bountyCard(page, "Withdraw from me").click();
-    await page.getByRole("link", { name: "2 Hunters" }).click();
+    // The header may still reflow (the apply button settles) as the tab is pressed: press until it opens.
+    await waitUntil(async () => {
+      await page.getByRole("link", { name: "2 Hunters" }).click();
+      return new URL(page.url()).searchParams.get("tab") === "applications";
+    }, { what: "the applications tab" });
     await waitForTexts(page, "application-content", ["Theirs", "Mine"], assert);
     assert.ok(!(await menuItems(page, "Theirs")).includes("Delete"), "only the author may withdraw");
     await waitUntil(async () => (await menuItems(page, "Mine")).includes("Delete"), { what: "'Delete' once the receipts are known" });
@@ -57,7 +63,7 @@ describe("withdrawing an application", () => {
     await waitForTexts(page, "application-content", ["Theirs"], assert);
     await page.getByRole("link", { name: "1 Hunters" }).waitFor();
     await applyButton(page, "I'm Interested").waitFor();
-    // The test relay applies a deletion and keeps no copy of the request: read what the page sent.
+    // What the page sent, exactly.
     const [deletion] = session.traffic.published().filter((event) => event.kind === 5);
     assert.deepEqual(deletion.tags, [["e", mine.id], ["a", `30051:${hunter.pubkey}:${dOf(mine)}`], ["k", "30051"]]);
     assert.ok(deletion.created_at >= mine.created_at);
