@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -56,7 +57,17 @@ TEST(ProgramSafety, ACrashLeavesNoCoreHoldingTheKey) {
     if (core.rlim_max == 0) GTEST_SKIP() << "no core dumps may be allowed here (hard RLIMIT_CORE 0)";
     const SignerLaunch launch{.input = std::nullopt, .working_directory = cores, .core_dumps = true};
 
+    // A sanitizer build catches SIGSEGV itself and reports it: it is told to
+    // leave the signal to the system, as a plain build does.
+    const char* sanitizer_options = std::getenv("ASAN_OPTIONS");
+    const std::string saved = sanitizer_options ? sanitizer_options : "";
+    ::setenv("ASAN_OPTIONS", (saved + (saved.empty() ? "" : ":") + "handle_segv=0").c_str(), 1);
     SignerProcess signer(ws.args(), ws.log, SignerProcess::Start::wait, launch);
+    if (sanitizer_options) {
+        ::setenv("ASAN_OPTIONS", saved.c_str(), 1);
+    } else {
+        ::unsetenv("ASAN_OPTIONS");
+    }
     ASSERT_TRUE(signer.listening()) << read_text_file(ws.log);
     const std::string limit = proc_limits_line(signer.pid(), "Max core file size");
     EXPECT_NE(limit.find(" 0 "), std::string::npos) << "the signer kept core dumps on: " << limit;
@@ -83,7 +94,10 @@ TEST(ProgramSafety, ACrashLeavesNoCoreHoldingTheKey) {
     }();
     std::cout << "[ note ] this system " << (system_writes_cores ? "writes" : "does not write")
               << " core dumps of a program that allows them" << std::endl;
-    if (system_writes_cores) {
+    // Where cores go to files in the crashed program's folder, the control's
+    // shows there: the signer's would have too.
+    const std::string pattern = read_text_file("/proc/sys/kernel/core_pattern");
+    if (system_writes_cores && !pattern.starts_with("|") && !pattern.starts_with("/")) {
         EXPECT_FALSE(core_files_in(cores).empty());
     }
 }
