@@ -92,7 +92,9 @@ Result<nostr::SecretKey, std::string> read_ncryptsec(std::string_view text, std:
     if (sodium_init() < 0) return fail(std::string("libsodium cannot start"));
 
     SecretBytes<32> symmetric_key;
-    if (crypto_pwhash_scryptsalsa208sha256_ll(reinterpret_cast<const std::uint8_t*>(password.data()),
+    // An empty view may hold a null pointer, which libsodium must not get.
+    const char* password_bytes = password.empty() ? "" : password.data();
+    if (crypto_pwhash_scryptsalsa208sha256_ll(reinterpret_cast<const std::uint8_t*>(password_bytes),
                                               password.size(), salt, salt_size, std::uint64_t{1} << log_n,
                                               8, 1, symmetric_key.bytes.data(), symmetric_key.bytes.size()) != 0) {
         return fail("cannot derive the ncryptsec's key (2^" + std::to_string(log_n) +
