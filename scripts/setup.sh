@@ -7,6 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 packages=(
   build-essential cmake g++ pkg-config git
   libasio-dev libboost-dev nlohmann-json3-dev libsecp256k1-dev libssl-dev libgtest-dev libbrotli-dev
+  libsodium-dev  # the signer's NIP-49 (scrypt, XChaCha20-Poly1305)
   libwebkit2gtk-4.1-dev webkit2gtk-driver
   xvfb xauth x11-utils xdotool dbus dbus-x11 at-spi2-core
   libx11-dev  # the e2e check that the window shows the drawn page

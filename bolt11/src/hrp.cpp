@@ -7,7 +7,7 @@
 namespace bantrel::bolt11::detail {
 namespace {
 
-constexpr std::array<std::string_view, 5> known_currencies = {"bc", "tb", "tbs", "bcrt", "sb"};
+constexpr std::array<std::string_view, 5> known_currencies = {main_network_currency, "tb", "tbs", "bcrt", "sb"};
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 

@@ -1,5 +1,6 @@
 // The linear reader against nlohmann's own reader on the same text: both
-// accept the same texts (within the nesting bound) and build equal values.
+// accept the same texts (within the nesting bound and holding no NUL byte,
+// where nlohmann's lexer stops reading) and build equal values.
 #include <bantrel/json/read.hpp>
 #include <bantrel/testing/fuzz.hpp>
 
@@ -13,6 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bantrel::fuzz::check(depth >= 1 && depth <= limits.max_depth, "a name's depth is within the bound");
         ++names;
     });
+    const bool holds_nul = text.find('\0') != std::string_view::npos;
+    if (holds_nul) {
+        bantrel::fuzz::check(!ours && ours.error() == bantrel::json::nul_byte_message(),
+                             "a text holding a NUL byte is refused as such");
+        return 0;
+    }
     const Json theirs = Json::parse(text.begin(), text.end(), nullptr, false);
     if (ours) {
         bantrel::fuzz::check(!theirs.is_discarded(), "nlohmann accepts what we accept");

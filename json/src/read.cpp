@@ -175,7 +175,12 @@ std::string too_deep_message(std::size_t max_depth) {
     return "nested deeper than " + std::to_string(max_depth) + " levels";
 }
 
+std::string nul_byte_message() { return "a JSON text holds no NUL byte"; }
+
 Result<Json, std::string> read(std::string_view text, const ReadLimits& limits, const NameObserver& observe) {
+    // nlohmann's lexer takes a NUL for the end of the text and would accept
+    // whatever follows it unread.
+    if (text.find('\0') != std::string_view::npos) return fail(nul_byte_message());
     Builder builder(limits, observe);
     if (!Json::sax_parse(text.begin(), text.end(), &builder)) {
         if (builder.error.empty()) builder.error = "invalid JSON";

@@ -47,6 +47,17 @@ TEST(Read, RefusesWhatIsNotOneJsonText) {
     }
 }
 
+// nlohmann's lexer stops at a NUL; no JSON text holds one, anywhere.
+TEST(Read, RefusesAnyNulByte) {
+    using namespace std::string_literals;
+    for (const std::string& text : {"{\"a\":1}\0garbage"s, "{\"a\":1}\0"s, "\0{\"a\":1}"s, "[1,\0 2]"s,
+                                    "\"a\0b\""s, "{\"a\":1} \0 "s}) {
+        auto read = json::read(text);
+        ASSERT_FALSE(read) << read->dump();
+        EXPECT_EQ(read.error(), nul_byte_message());
+    }
+}
+
 TEST(Read, BoundsNesting) {
     auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
     EXPECT_TRUE(json::read(nested(128)));

@@ -101,6 +101,8 @@ unit="$root/usr/lib/systemd/user/bantrel-signer.service"
 [ "$(sed -n 's/^ExecStart=\([^ ]*\).*/\1/p' "$unit")" = /usr/bin/bantrel-signer ] ||
   fail "the service does not run /usr/bin/bantrel-signer: $(grep ExecStart= "$unit")"
 grep -qx "WantedBy=default.target" "$unit" || fail "the service is not wanted by default.target"
+# A core dump of the signer would hold the key and the wallet secret.
+grep -qx "LimitCORE=0" "$unit" || fail "the service lets the signer dump core"
 if command -v systemd-analyze >/dev/null; then
   # The unit checked as written, its program looked up in the scratch root.
   mkdir -p "$scratch/verify" "$scratch/runtime" && chmod 700 "$scratch/runtime"

@@ -50,10 +50,4 @@ Result<FileLock, std::string> FileLock::for_key(const std::string& key_path) {
                              "other signer first");
 }
 
-FileLock::FileLock(FileLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-FileLock::~FileLock() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
 }  // namespace bantrel::signer

@@ -7,6 +7,7 @@
 //   spend the whole budget of the one payment log there.
 #pragma once
 
+#include <bantrel/posix_file.hpp>
 #include <bantrel/result.hpp>
 
 #include <string>
@@ -24,17 +25,15 @@ public:
     // Takes the lock of the key's folder without waiting.
     static Result<FileLock, std::string> for_key(const std::string& key_path);
 
-    FileLock(FileLock&& other) noexcept;
-    FileLock& operator=(FileLock&&) = delete;
-    FileLock(const FileLock&) = delete;
-    ~FileLock();  // releases the lock; the file stays, so no one locks a file that is being removed
+    // Going releases the lock; the file stays, so no one locks a file that is
+    // being removed.
 
 private:
     // Fails when another process holds it (with `taken` as the message), or
     // when the lock file is not a regular file of this user.
     static Result<FileLock, std::string> acquire(const std::string& path, std::string taken);
     explicit FileLock(int fd) : fd_(fd) {}
-    int fd_;
+    posix::FileDescriptor fd_;
 };
 
 }  // namespace bantrel::signer

@@ -1,10 +1,14 @@
 #include "key_file.hpp"
 
+#include "os_error.hpp"
 #include "private_file.hpp"
 
 #include <bantrel/nostr/hex.hpp>
 
 #include <string_view>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace bantrel::signer {
 namespace {
@@ -49,11 +53,22 @@ Result<nostr::SecretKey, std::string> load_key_file(const std::string& path) {
 Result<nostr::SecretKey, std::string> generate_key_file(const std::string& path) {
     auto key = nostr::SecretKey::generate();
     if (!key) return fail("cannot generate a key: " + key.error());
-    std::string line = nostr::to_hex(key->secret_bytes()) + "\n";
+    if (auto stored = store_key_file(path, *key); !stored) return fail(std::move(stored.error()));
+    return std::move(*key);
+}
+
+Result<Ok, std::string> store_key_file(const std::string& path, const nostr::SecretKey& key) {
+    std::string line = nostr::to_hex(key.secret_bytes()) + "\n";
     auto created = create_private_file(path, line);
     wipe(line);
-    if (!created) return fail(created.error());
-    return std::move(*key);
+    return created;
+}
+
+Result<Ok, std::string> check_no_key_file(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0) return fail(path + " already exists; it is not overwritten");
+    if (errno != ENOENT) return fail("cannot inspect " + path + ": " + os_error(errno));
+    return Ok{};
 }
 
 }  // namespace bantrel::signer

@@ -19,4 +19,10 @@ Result<nostr::SecretKey, std::string> load_key_file(const std::string& path);
 // Writes a fresh key to a new file (mode 0600; an existing file is kept).
 Result<nostr::SecretKey, std::string> generate_key_file(const std::string& path);
 
+// Writes `key` to a new file with the same rules.
+Result<Ok, std::string> store_key_file(const std::string& path, const nostr::SecretKey& key);
+
+// Fine when no file (nor link) is at `path`, so a key may be written there.
+Result<Ok, std::string> check_no_key_file(const std::string& path);
+
 }  // namespace bantrel::signer

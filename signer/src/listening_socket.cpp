@@ -26,12 +26,11 @@ Result<sockaddr_un, std::string> address_of(const std::string& path) {
 
 // True when some process accepts connections on the socket file at `path`.
 bool someone_listens(const sockaddr_un& address) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
+    const posix::FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd.valid()) return false;
     const bool connected =
-        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     const int error = errno;
-    ::close(fd);
     // Anything but "refused" (say, a permission error) means we cannot tell
     // it is dead, so it is not ours to remove.
     return connected || error != ECONNREFUSED;
@@ -62,20 +61,21 @@ Result<Ok, std::string> clear_stale_socket(const std::string& path, const sockad
 
 }  // namespace
 
-ListeningSocket::ListeningSocket(FileLock lock, std::string path, int fd, dev_t device, ino_t inode)
-    : lock_(std::move(lock)), path_(std::move(path)), fd_(fd), device_(device), inode_(inode) {}
+ListeningSocket::ListeningSocket(FileLock lock, std::string path, posix::FileDescriptor fd, dev_t device,
+                                 ino_t inode)
+    : lock_(std::move(lock)), path_(std::move(path)), fd_(std::move(fd)), device_(device), inode_(inode) {}
 
 ListeningSocket::ListeningSocket(ListeningSocket&& other) noexcept
     : lock_(std::move(other.lock_)),
       path_(std::move(other.path_)),
-      fd_(std::exchange(other.fd_, -1)),
+      fd_(std::move(other.fd_)),
       device_(other.device_),
       inode_(std::exchange(other.inode_, 0)) {
     other.path_.clear();
 }
 
 ListeningSocket::~ListeningSocket() {
-    if (fd_ >= 0) ::close(fd_);
+    fd_.close();
     if (path_.empty()) return;
     // Remove the path only while it still names our socket: a successor may
     // have claimed it after we stopped answering.
@@ -85,9 +85,7 @@ ListeningSocket::~ListeningSocket() {
     }
 }
 
-int ListeningSocket::release_fd() {
-    return std::exchange(fd_, -1);
-}
+int ListeningSocket::release_fd() { return fd_.release(); }
 
 Result<ListeningSocket, std::string> ListeningSocket::open(const std::string& path) {
     auto address = address_of(path);
@@ -97,17 +95,16 @@ Result<ListeningSocket, std::string> ListeningSocket::open(const std::string& pa
     if (!lock) return fail(lock.error());
     if (auto cleared = clear_stale_socket(path, *address); !cleared) return fail(cleared.error());
 
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return fail("cannot create a socket: " + os_error(errno));
+    posix::FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd.valid()) return fail("cannot create a socket: " + os_error(errno));
     // The file gets its mode at bind time, so the umask decides it; setting
     // the mode afterwards would leave a moment in which others could connect.
     // This runs before any other thread exists.
     const mode_t old_mask = ::umask(0177);
-    const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address);
+    const int bound = ::bind(fd.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address);
     const int bind_error = errno;
     ::umask(old_mask);
     if (bound != 0) {
-        ::close(fd);
         if (bind_error == EADDRINUSE) {
             return fail("another signer took " + path + " while this one was starting");
         }
@@ -115,12 +112,11 @@ Result<ListeningSocket, std::string> ListeningSocket::open(const std::string& pa
     }
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return fail("cannot inspect " + path + " after binding: " + os_error(error));
+        return fail("cannot inspect " + path + " after binding: " + os_error(errno));
     }
-    ListeningSocket socket(std::move(*lock), path, fd, info.st_dev, info.st_ino);
-    if (::listen(fd, SOMAXCONN) != 0) return fail("cannot listen on " + path + ": " + os_error(errno));
+    const int listening_fd = fd.get();
+    ListeningSocket socket(std::move(*lock), path, std::move(fd), info.st_dev, info.st_ino);
+    if (::listen(listening_fd, SOMAXCONN) != 0) return fail("cannot listen on " + path + ": " + os_error(errno));
     return socket;
 }
 

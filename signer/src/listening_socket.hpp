@@ -4,6 +4,7 @@
 
 #include "file_lock.hpp"
 
+#include <bantrel/posix_file.hpp>
 #include <bantrel/result.hpp>
 
 #include <string>
@@ -31,11 +32,11 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    ListeningSocket(FileLock lock, std::string path, int fd, dev_t device, ino_t inode);
+    ListeningSocket(FileLock lock, std::string path, posix::FileDescriptor fd, dev_t device, ino_t inode);
 
     FileLock lock_;  // released last, after the path is removed
     std::string path_;
-    int fd_;
+    posix::FileDescriptor fd_;
     dev_t device_;
     ino_t inode_;
 };

@@ -8,6 +8,8 @@
 
 #include <bantrel/result.hpp>
 
+#include <chrono>
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,15 +17,26 @@
 
 namespace bantrel::signer {
 
+// What one run of the program does.
+enum class Mode {
+    serve,              // answer requests on the socket
+    generate,           // write a new key file
+    import_key,         // write a key file from a key read on standard input
+    show_npub,          // print the key's npub
+    connect_wallet,     // read a NIP-47 URI from standard input and store it
+    disconnect_wallet,  // remove the stored wallet connection
+};
+
 struct Options {
+    Mode mode = Mode::serve;
+    bool help = false;
     std::string socket_path{nip70::default_socket_path};
     std::optional<std::string> key_file;  // the default path when absent
-    bool generate = false;
-    bool connect_wallet = false;     // read a NIP-47 URI from standard input and store it
-    bool disconnect_wallet = false;
-    bool help = false;
     SignerPolicy policy;
     PaymentSettings payments;
+    // Connections served at once, and how soon a request must arrive.
+    std::size_t max_connections = 64;
+    std::chrono::seconds request_timeout{5};
 };
 
 // `args` without the program name. Options take their value as the next

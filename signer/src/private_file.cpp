@@ -1,6 +1,8 @@
 #include "private_file.hpp"
 #include "os_error.hpp"
 
+#include <bantrel/posix_file.hpp>
+
 #include <openssl/crypto.h>
 
 #include <cerrno>
@@ -16,24 +18,7 @@
 namespace bantrel::signer {
 namespace {
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    int release() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
+using posix::FileDescriptor;
 
 std::string mode_text(mode_t mode) {
     char text[8];
@@ -75,14 +60,7 @@ Result<struct stat, std::string> check_private(int fd, const std::string& path) 
 
 // Writes all of `bytes` and waits until they are on disk.
 Result<Ok, std::string> write_to_disk(int fd, std::string_view bytes, const std::string& path) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return fail("cannot write " + path + ": " + os_error(errno));
-        written += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) return fail("cannot write " + path + ": " + os_error(errno));
+    if (!posix::write_all(fd, bytes) || ::fsync(fd) != 0) return fail("cannot write " + path + ": " + os_error(errno));
     return Ok{};
 }
 
@@ -145,7 +123,7 @@ Result<Ok, std::string> create_private_file(const std::string& path, std::string
     // The umask can only take bits away; this makes the mode exact.
     if (::fchmod(fd.get(), 0600) != 0) return remove_partial("cannot set the mode of " + path);
     if (auto written = write_to_disk(fd.get(), contents, path); !written) return remove_partial(written.error());
-    if (::close(fd.release()) != 0) return remove_partial("cannot write " + path + ": " + os_error(errno));
+    if (!fd.close()) return remove_partial("cannot write " + path + ": " + os_error(errno));
     return Ok{};
 }
 

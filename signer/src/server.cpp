@@ -1,5 +1,6 @@
 #include "server.hpp"
 
+#include "connection_slots.hpp"
 #include "peer_check.hpp"
 
 #include <boost/asio/co_spawn.hpp>
@@ -19,6 +20,11 @@ namespace bantrel::signer {
 namespace {
 
 using net::local::stream_protocol;
+
+std::string duration_text(std::chrono::steady_clock::duration duration) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(duration).count();
+    return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+}
 
 struct Request {
     std::string bytes;
@@ -62,31 +68,41 @@ net::awaitable<void> discard_rest(stream_protocol::socket& socket, std::size_t l
 // operators to race the answer against a timer.)
 class ConnectionDeadline {
 public:
-    ConnectionDeadline(const std::shared_ptr<stream_protocol::socket>& socket,
-                       std::chrono::steady_clock::duration timeout, LogLine log)
-        : timer_(socket->get_executor(), timeout) {
-        // Held weakly: a connection already served is gone, not closed, even
-        // when the timer's handler was queued before it went.
-        timer_.async_wait([weak = std::weak_ptr(socket), log = std::move(log)](error_code error) {
-            const auto socket = weak.lock();
-            if (error || !socket) return;
-            log("closed a connection that did not finish in time");
-            error_code ignored;
-            socket->close(ignored);
-        });
-    }
+    ConnectionDeadline(const std::shared_ptr<stream_protocol::socket>& socket, LogLine log)
+        : socket_(socket), timer_(socket->get_executor()), log_(std::move(log)) {}
     ~ConnectionDeadline() { timer_.cancel(); }
     ConnectionDeadline(const ConnectionDeadline&) = delete;
     ConnectionDeadline& operator=(const ConnectionDeadline&) = delete;
 
+    // Sets the time left, replacing the one set before; `what` says in the
+    // log what did not come in time.
+    void arm(std::chrono::steady_clock::duration timeout, std::string what) {
+        timer_.expires_after(timeout);  // cancels the wait before
+        // Held weakly: a connection already served is gone, not closed, even
+        // when the timer's handler was queued before it went.
+        timer_.async_wait([weak = socket_, log = log_, what = std::move(what)](error_code error) {
+            const auto socket = weak.lock();
+            if (error || !socket) return;
+            log("closed a connection: " + what);
+            error_code ignored;
+            socket->close(ignored);
+        });
+    }
+
 private:
+    std::weak_ptr<stream_protocol::socket> socket_;
     net::steady_timer timer_;
+    LogLine log_;
 };
 
 net::awaitable<void> answer_one_request(stream_protocol::socket& socket, const MethodTable& methods,
-                                        const ServerLimits& limits) {
+                                        const ServerLimits& limits, ConnectionDeadline& deadline,
+                                        ConnectionSlots::Slot& slot) {
+    deadline.arm(limits.request_deadline, "no whole request within " + duration_text(limits.request_deadline));
     const auto request = co_await read_request(socket, limits.max_request_bytes);
     if (!request) co_return;
+    slot.mark_answering();
+    deadline.arm(limits.answer_deadline, "its answer took longer than " + duration_text(limits.answer_deadline));
     // Not a conditional expression: GCC 12 mishandles co_await inside one.
     std::string answer;
     if (request->too_large) {
@@ -105,7 +121,8 @@ net::awaitable<void> answer_one_request(stream_protocol::socket& socket, const M
 }
 
 net::awaitable<void> serve_connection(stream_protocol::socket accepted, const MethodTable& methods,
-                                      ServerLimits limits, uid_t own_uid, LogLine log) {
+                                      ServerLimits limits, uid_t own_uid, LogLine log,
+                                      std::shared_ptr<ConnectionSlots> slots) {
     // Shared with the deadline, which closes it only while it is served.
     const auto socket = std::make_shared<stream_protocol::socket>(std::move(accepted));
     const auto peer = peer_credentials(socket->native_handle());
@@ -119,9 +136,19 @@ net::awaitable<void> serve_connection(stream_protocol::socket accepted, const Me
             " may use this signer");
         co_return;
     }
-    const ConnectionDeadline deadline(socket, limits.connection_deadline, log);
+    auto taken = slots->take(socket);
+    if (taken.first_while_full) {
+        log(std::to_string(limits.max_connections) +
+            " connections are open: the oldest one still waiting for its request is closed for each new one");
+    }
+    if (!taken.slot) {
+        log("refused a connection: all " + std::to_string(limits.max_connections) +
+            " connections are being answered");
+        co_return;
+    }
+    ConnectionDeadline deadline(socket, log);
     try {
-        co_await answer_one_request(*socket, methods, limits);
+        co_await answer_one_request(*socket, methods, limits, deadline, *taken.slot);
     } catch (const std::exception& e) {
         log(std::string("a connection failed: ") + e.what());
     }
@@ -133,6 +160,9 @@ net::awaitable<void> accept_connections(stream_protocol::acceptor& acceptor,
                                         const MethodTable& methods, ServerLimits limits,
                                         uid_t own_uid, LogLine log) {
     const auto executor = co_await net::this_coro::executor;
+    // Shared with the connections: at a stop, the loop destroys their
+    // coroutines in no set order.
+    const auto slots = std::make_shared<ConnectionSlots>(limits.max_connections);
     for (;;) {
         error_code error;
         stream_protocol::socket socket =
@@ -146,7 +176,7 @@ net::awaitable<void> accept_connections(stream_protocol::acceptor& acceptor,
             co_await pause.async_wait(net::redirect_error(net::use_awaitable, error));
             continue;
         }
-        net::co_spawn(executor, serve_connection(std::move(socket), methods, limits, own_uid, log),
+        net::co_spawn(executor, serve_connection(std::move(socket), methods, limits, own_uid, log, slots),
                       net::detached);
     }
 }

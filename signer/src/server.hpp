@@ -22,9 +22,15 @@ struct ServerLimits {
     // What is discarded after an oversized request so that the client can
     // still read the answer; the connection is closed beyond it.
     std::size_t max_discarded_bytes = 16 * 1024 * 1024;
-    // A connection that has not finished within this time is closed, so a
-    // client that never half-closes holds nothing for long.
-    std::chrono::steady_clock::duration connection_deadline = std::chrono::seconds(60);
+    // A request must have arrived (the client half-closed) this soon after
+    // its connection, so a client that never finishes holds nothing for long.
+    std::chrono::steady_clock::duration request_deadline = std::chrono::seconds(5);
+    // Once it has, its answer may take this long (a payment waits for the
+    // wallet); past that the connection is closed.
+    std::chrono::steady_clock::duration answer_deadline = std::chrono::seconds(60);
+    // Connections served at once; a new one past this closes the oldest one
+    // still waiting for its request.
+    std::size_t max_connections = 64;
 };
 
 using LogLine = std::function<void(const std::string&)>;

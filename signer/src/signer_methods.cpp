@@ -70,11 +70,13 @@ Result<std::optional<bolt11::Invoice>, RpcError> invoice_of(const Json* params) 
 }
 
 const Json malformed_invoice = PayInvoiceResponse{PayInvoiceResponse::ErrorMalformedInvoice{}}.to_json_value();
+const Json other_network = PayInvoiceResponse{PayInvoiceResponse::ErrorPaymentFailed{other_network_text}}.to_json_value();
 
 MethodResult pay_invoice(WalletMode wallet, const Json* params) {
     auto invoice = invoice_of(params);
     if (!invoice) return fail(std::move(invoice.error()));
     if (!*invoice) return malformed_invoice;
+    if (!(*invoice)->is_for_main_network()) return other_network;
     if (wallet == WalletMode::none)
         return PayInvoiceResponse{PayInvoiceResponse::ErrorPaymentFailed{no_wallet_text}}.to_json_value();
     std::array<std::uint8_t, 32> preimage{};
@@ -101,6 +103,7 @@ net::awaitable<MethodResult> pay_through_wallet(WalletPayments& payments, const 
     auto invoice = invoice_of(params);
     if (!invoice) co_return fail(std::move(invoice.error()));
     if (!*invoice) co_return malformed_invoice;
+    if (!(*invoice)->is_for_main_network()) co_return other_network;
     co_return (co_await payments.pay(std::move(**invoice))).to_json_value();
 }
 

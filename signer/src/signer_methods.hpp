@@ -42,6 +42,9 @@ inline const std::set<std::string, std::less<>> signing_methods = {std::string(n
                                                                    std::string(nip70::method::pay_invoice)};
 
 inline constexpr const char* no_wallet_text = "no wallet is configured in this signer";
+// payInvoice's refusal of an invoice of a test network, before anything is
+// counted or sent: a wallet would fail it later with a less clear error.
+inline constexpr const char* other_network_text = "this invoice is for another network (testnet/regtest)";
 
 class WalletPayments;
 

@@ -20,6 +20,10 @@ std::string wallet_file_path(const std::string& key_path) {
     return (std::filesystem::path(key_path).parent_path() / "wallet").string();
 }
 
+std::string payment_log_path(const std::string& key_path) {
+    return (std::filesystem::path(key_path).parent_path() / "payments.log").string();
+}
+
 Result<nwc::WalletConnection, std::string> connect_wallet(const std::string& path, std::string_view uri) {
     auto connection = nwc::parse_connection_uri(uri);
     if (!connection) return fail("not a wallet connection: " + connection.error());

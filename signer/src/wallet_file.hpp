@@ -14,6 +14,8 @@ namespace bantrel::signer {
 
 // "wallet" in the key file's directory.
 std::string wallet_file_path(const std::string& key_path);
+// "payments.log" beside it: the payments made through that wallet.
+std::string payment_log_path(const std::string& key_path);
 
 // Checks the URI and stores it in a new private file; an existing connection
 // is kept (disconnect it first). Messages never quote the URI.

@@ -1,5 +1,7 @@
 // The real program on a socket in a temporary directory, used as the desktop
 // program would use it.
+#include "program_workspace.hpp"
+
 #include <bantrel/testing/known_values.hpp>
 #include <bantrel/testing/signer_process.hpp>
 #include <bantrel/testing/sockets.hpp>
@@ -26,40 +28,7 @@ namespace bantrel::signer {
 namespace {
 
 using namespace test;
-using Json = nlohmann::ordered_json;
-
-const std::string get_public_key = R"({"jsonrpc":"2.0","method":"getPublicKey","id":null})";
-
-// A directory with a key file and room for the socket and the program's log.
-struct Workspace {
-    TempDir dir;
-    std::string socket = dir.file("signer.sock");
-    std::string key = dir.file("key");
-    std::string log = dir.file("stderr.txt");
-
-    Workspace() { write_key_file(key, secret_key_hex); }
-    std::vector<std::string> args(std::vector<std::string> extra = {}) const {
-        std::vector<std::string> all{"--socket", socket, "--key-file", key};
-        all.insert(all.end(), extra.begin(), extra.end());
-        return all;
-    }
-    // The same socket with a copy of the key in a folder of its own: a second
-    // signer that only the socket's lock keeps out.
-    std::vector<std::string> args_with_own_key() const {
-        const std::string folder = dir.file("own");
-        ::mkdir(folder.c_str(), 0700);
-        write_key_file(folder + "/key", secret_key_hex);
-        return {"--socket", socket, "--key-file", folder + "/key"};
-    }
-};
-
-Json answer_of(const std::optional<std::string>& text) {
-    EXPECT_TRUE(text) << "the exchange failed";
-    if (!text) return Json::object();
-    Json answer = Json::parse(*text, nullptr, false);
-    EXPECT_FALSE(answer.is_discarded()) << "not JSON: " << *text;
-    return answer.is_discarded() ? Json::object() : answer;
-}
+using namespace test_support;
 
 TEST(Program, ServesRequestsOnAPrivateSocketAndRemovesItOnStop) {
     Workspace ws;

@@ -147,7 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"BadChecksumInvoice", pay_request(bad_checksum_invoice),
                    "ErrorMalformedInvoice"},
         ResultCase{"NoWallet", pay_request(coffee_invoice),
-                   Json{{"ErrorPaymentFailed", "no wallet is configured in this signer"}}}),
+                   Json{{"ErrorPaymentFailed", "no wallet is configured in this signer"}}},
+        ResultCase{"TestnetInvoice", pay_request(testnet_invoice),
+                   Json{{"ErrorPaymentFailed", "this invoice is for another network (testnet/regtest)"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 std::string sha256_hex(const std::string& text) {
@@ -212,6 +214,8 @@ TEST(PayInvoice, TestWalletSucceedsWithAFreshPreimage) {
     EXPECT_NE(preimage, second["result"]["Success"]);
     // A simulated wallet still refuses what no wallet could pay.
     EXPECT_EQ(ask(methods, pay_request(bad_checksum_invoice))["result"], "ErrorMalformedInvoice");
+    EXPECT_EQ(ask(methods, pay_request(testnet_invoice))["result"],
+              Json({{"ErrorPaymentFailed", "this invoice is for another network (testnet/regtest)"}}));
 }
 
 TEST(GetRelays, ListsTheConfiguredRelaysWithTheirAccess) {

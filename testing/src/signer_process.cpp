@@ -6,12 +6,15 @@
 
 #include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
 
 namespace bantrel::test {
+
+const char* signer_program() { return BANTREL_SIGNER_PROGRAM; }
 
 void write_key_file(const std::string& path, const std::string& secret_hex) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -22,9 +25,22 @@ void write_key_file(const std::string& path, const std::string& secret_hex) {
     if (!whole) throw std::runtime_error("cannot write " + path);
 }
 
-SignerProcess::SignerProcess(const std::vector<std::string>& args, const std::string& stderr_path, Start start) {
+SignerProcess::SignerProcess(const std::vector<std::string>& args, const std::string& stderr_path, Start start,
+                             const SignerLaunch& launch) {
     int pipe_fds[2];
     if (::pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    // Written whole before the program reads it: inputs are far smaller than
+    // a pipe holds.
+    int input_fds[2] = {-1, -1};
+    if (launch.input) {
+        if (launch.input->size() > 16 * 1024 || ::pipe2(input_fds, O_CLOEXEC) != 0) {
+            throw std::runtime_error("cannot make the program's input");
+        }
+        const bool whole = ::write(input_fds[1], launch.input->data(), launch.input->size()) ==
+                           static_cast<ssize_t>(launch.input->size());
+        ::close(input_fds[1]);
+        if (!whole) throw std::runtime_error("cannot write the program's input");
+    }
     int stderr_fd = -1;
     if (!stderr_path.empty()) {
         stderr_fd = ::open(stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -50,11 +66,20 @@ SignerProcess::SignerProcess(const std::vector<std::string>& args, const std::st
         if (::getppid() != parent) ::_exit(127);  // the parent is already gone
         ::dup2(pipe_fds[1], STDOUT_FILENO);
         if (stderr_fd >= 0) ::dup2(stderr_fd, STDERR_FILENO);
+        if (input_fds[0] >= 0) ::dup2(input_fds[0], STDIN_FILENO);
+        if (!launch.working_directory.empty() && ::chdir(launch.working_directory.c_str()) != 0) ::_exit(127);
+        if (launch.core_dumps) {
+            rlimit core{};
+            ::getrlimit(RLIMIT_CORE, &core);
+            core.rlim_cur = core.rlim_max;
+            ::setrlimit(RLIMIT_CORE, &core);
+        }
         ::execve(argv[0], argv.data(), environ);
         ::_exit(127);  // as a shell reports a program it cannot run
     }
     ::close(pipe_fds[1]);
     if (stderr_fd >= 0) ::close(stderr_fd);
+    if (input_fds[0] >= 0) ::close(input_fds[0]);
     stdout_fd_ = pipe_fds[0];
     if (pid_ < 0) {
         status_ = 127;
@@ -102,6 +127,7 @@ int SignerProcess::wait() {
         while (::waitpid(pid_, &raw, 0) < 0 && errno == EINTR) {
         }
         status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : -WTERMSIG(raw);
+        dumped_core_ = WIFSIGNALED(raw) && WCOREDUMP(raw);
     }
     return *status_;
 }

@@ -43,6 +43,10 @@ constexpr std::uint64_t sats_rounded_up(std::uint64_t msat) {
     return msat / 1000 + (msat % 1000 != 0 ? 1 : 0);
 }
 
+// The currency of invoices on Bitcoin's main network; the others ("tb",
+// "tbs", "bcrt", "sb") are test networks, whose coins are worthless.
+inline constexpr std::string_view main_network_currency = "bc";
+
 struct Invoice {
     std::string text;                       // the invoice as given
     std::string currency;                   // "bc", "tb", "tbs", "bcrt", ...
@@ -64,6 +68,7 @@ struct Invoice {
     std::uint8_t recovery_id = 0;
 
     bool has_feature(std::uint32_t bit) const;
+    bool is_for_main_network() const { return currency == main_network_currency; }
     // Whether `preimage` is the secret whose SHA-256 is the payment hash:
     // the proof that this invoice was paid.
     bool is_paid_by(std::span<const std::uint8_t> preimage) const;

@@ -1,5 +1,7 @@
 #include "state/state_file.hpp"
 
+#include <bantrel/posix_file.hpp>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,40 +14,10 @@ namespace bantrel::desktop {
 
 namespace {
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() { close(); }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    // Closes now; false when closing reported an error (a late write failure).
-    bool close() {
-        if (fd_ < 0) return true;
-        const bool closed = ::close(fd_) == 0;
-        fd_ = -1;
-        return closed;
-    }
-
-private:
-    int fd_;
-};
+using posix::FileDescriptor;
 
 std::string system_error(std::string_view what, const std::filesystem::path& path) {
     return std::string(what) + " " + path.string() + ": " + std::strerror(errno);
-}
-
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 }  // namespace
@@ -90,7 +62,7 @@ Result<Ok, std::string> write_file_atomically(const std::filesystem::path& path,
         ::unlink(temporary.c_str());
         return fail(std::move(message));
     };
-    if (!write_all(file.get(), contents)) return discard(system_error("cannot write", temporary));
+    if (!posix::write_all(file.get(), contents)) return discard(system_error("cannot write", temporary));
     if (::fsync(file.get()) != 0) return discard(system_error("cannot flush", temporary));
     if (!file.close()) return discard(system_error("cannot close", temporary));
     if (::rename(temporary.c_str(), path.c_str()) != 0) return discard(system_error("cannot replace", path));

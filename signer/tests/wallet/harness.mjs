@@ -74,9 +74,9 @@ export async function startWorld({ walletMode = "success", encryptions = undefin
     /**
      * An invoice of `amountMsat` (a number or a BigInt, any size) for the
      * payment hash of `preimage` (hex; a fresh one when left out), as a payee
-     * who reuses a payment hash makes it.
+     * who reuses a payment hash makes it; `network` is its currency ("bc").
      */
-    invoiceFor(amountMsat, preimage = randomBytes(32).toString("hex")) {
+    invoiceFor(amountMsat, preimage = randomBytes(32).toString("hex"), { network = "bc" } = {}) {
       const paymentHash = sha256Hex(preimage);
       const text = encodeInvoice({
         nodeSecretKey: payee.nodeSecretKey,
@@ -84,6 +84,7 @@ export async function startWorld({ walletMode = "success", encryptions = undefin
         paymentHash: Buffer.from(paymentHash, "hex"),
         paymentSecret: randomBytes(32),
         descriptionHash: randomBytes(32),
+        network,
       });
       payee.preimages.set(text, preimage);
       return { text, paymentHash, preimage };

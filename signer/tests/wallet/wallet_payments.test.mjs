@@ -352,6 +352,27 @@ test("an amount past 21 million bitcoin, up to 2^64 msat, is refused before anyt
   }
 });
 
+test("an invoice of a test network is refused before anything is counted or sent", async () => {
+  const world = await startWorld();
+  try {
+    world.connect();
+    await world.startSigner(QUICK);
+    for (const network of ["tb", "tbs", "bcrt", "sb"]) {
+      const invoice = world.invoiceFor(1000, undefined, { network });
+      assert.ok(invoice.text.startsWith(`ln${network}10n1`), invoice.text);
+      assert.equal(failedText(await world.pay(invoice)), "this invoice is for another network (testnet/regtest)", network);
+    }
+    assert.equal(world.wallet.requests.length, 0);
+    assert.equal(world.wallet.lookups.length, 0);
+    assert.equal(world.ledger(), "", "a refused invoice was written to the payment log");
+    // The same signer still pays an invoice of the main network.
+    assert.ok((await world.pay(world.invoiceFor(1000))).result?.Success);
+    assert.equal(world.wallet.requests.length, 1);
+  } finally {
+    await world.close();
+  }
+});
+
 test("an invoice being paid is not sent twice at once; without lookup_invoice an unknown payment stays unknown", async () => {
   const world = await startWorld({ walletMode: "silence", methods: ["pay_invoice", "get_info"] });
   try {

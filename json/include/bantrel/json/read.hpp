@@ -30,12 +30,15 @@ struct ReadLimits {
 // that must refuse repeats learn of them here.
 using NameObserver = std::function<void(std::size_t depth, const std::string& name, bool repeated)>;
 
-// One JSON text, surrounded by nothing but white space. The error is the
-// reader's message, or the nesting text below.
+// One JSON text, surrounded by nothing but white space (so holding no NUL
+// byte). The error is the reader's message, or one of the texts below.
 Result<Json, std::string> read(std::string_view text, const ReadLimits& limits = {},
                                const NameObserver& observe = {});
 
 // The error for text nested deeper than `max_depth`.
 std::string too_deep_message(std::size_t max_depth);
+
+// The error for text holding a NUL byte.
+std::string nul_byte_message();
 
 }  // namespace bantrel::json

@@ -14,6 +14,16 @@ namespace bantrel::test {
 // program demands of a key file.
 void write_key_file(const std::string& path, const std::string& secret_hex);
 
+// The built program's path, for tests that start it their own way.
+const char* signer_program();
+
+// How the program is started, beyond its arguments.
+struct SignerLaunch {
+    std::optional<std::string> input;  // its standard input's bytes; else this process's
+    std::string working_directory;     // where it runs; else where this process does
+    bool core_dumps = false;           // RLIMIT_CORE at its hard limit, as `ulimit -c unlimited`
+};
+
 // The program is killed when the thread that started it ends (the test
 // process aborting included), so start it from a thread that outlives it.
 class SignerProcess {
@@ -24,7 +34,7 @@ public:
     // start-up line (or its end). Its standard error goes to `stderr_path`, or
     // stays this process's when that is empty.
     explicit SignerProcess(const std::vector<std::string>& args, const std::string& stderr_path = "",
-                           Start start = Start::wait);
+                           Start start = Start::wait, const SignerLaunch& launch = {});
     SignerProcess(const SignerProcess&) = delete;
     SignerProcess& operator=(const SignerProcess&) = delete;
     ~SignerProcess();  // kills the program when it still runs
@@ -43,9 +53,13 @@ public:
     // -signal when the program was killed by a signal.
     int stop(int signal);
     int wait();
+    pid_t pid() const { return pid_; }
+    // Once it has ended: whether the system wrote a core dump of it.
+    bool dumped_core() const { return dumped_core_; }
 
 private:
     pid_t pid_ = -1;
+    bool dumped_core_ = false;
     int stdout_fd_ = -1;
     std::string consumed_;
     std::string startup_line_;
