@@ -1,10 +1,9 @@
 // Republishing a paid bounty as complete, naming the accepted application.
 // It runs outside any screen: a completion started on the bounty page still
 // ends, with its toasts, after the page was left.
-import { SigningFailure, signingFailureNotice } from "@/shared/bridge";
-import { applyToCachedLists, publishEvent, PublishError } from "@/shared/cache";
-import { showFailureNotice, showPublishFailure } from "@/shared/components";
-import { getTagValue, getTagValues, replacementCreatedAt, signEventAs, type UnsignedNostrEvent } from "@/shared/events";
+import { applyToCachedLists, publishEvent } from "@/shared/cache";
+import { signAndPublish } from "@/shared/components";
+import { getTagValue, getTagValues, replacementCreatedAt, type UnsignedNostrEvent } from "@/shared/events";
 import { BOUNTY_KIND, bountyAddress, type ApplicationEvent, type BountyEvent, type BountyStatus } from "@/shared/model";
 import { useRelaySettings, useSession } from "@/shared/stores";
 import { beginCompletion, endCompletion } from "./payment-activity";
@@ -50,23 +49,13 @@ export function completedBounty(
   };
 }
 
-async function signAndPublish(bounty: BountyEvent, application: ApplicationEvent): Promise<void> {
+async function publishCompletion(bounty: BountyEvent, application: ApplicationEvent): Promise<void> {
   const { subRelays, pubRelays } = useRelaySettings.getState();
   const record = completedBounty(bounty, application, subRelays);
   if (!record) return;
   // Signed with another key it would be a new bounty of someone else, not this one completed.
-  const signed = await signEventAs(record, bounty.pubkey);
-  if (signed instanceof SigningFailure) {
-    showFailureNotice(signingFailureNotice(signed));
-    return;
-  }
-  try {
-    await publishEvent(pubRelays, signed);
-  } catch (error) {
-    if (!(error instanceof PublishError)) throw error;
-    showPublishFailure(error);
-    return;
-  }
+  const signed = await signAndPublish(record, bounty.pubkey, (event) => publishEvent(pubRelays, event));
+  if (!signed) return;
   // The bounty page, the author's list and the open lists all follow at once.
   applyToCachedLists(signed);
 }
@@ -76,7 +65,7 @@ export async function completeBounty(bounty: BountyEvent, application: Applicati
   const address = bountyAddress(bounty);
   if (!useSession.getState().pubkey || !beginCompletion(address)) return;
   try {
-    await signAndPublish(bounty, application);
+    await publishCompletion(bounty, application);
   } finally {
     endCompletion(address);
   }

@@ -16,3 +16,4 @@ export { LoadFailureBoundary } from "./load-failure-boundary";
 export { OnDemand } from "./on-demand";
 export { UnreachableNotice } from "./unreachable-notice";
 export { showFailureNotice } from "./failure-toast";
+export { signAndPublish } from "./sign-and-publish";

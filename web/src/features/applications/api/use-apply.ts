@@ -2,10 +2,9 @@
 // event replaces the viewer's previous application in every cached list at
 // once, before any query repeats it.
 import { useRef, useState } from "react";
-import { cacheKeys, PublishError, useEventCache, useEventPublisher } from "@/shared/cache";
-import { SigningFailure, signingFailureNotice } from "@/shared/bridge";
-import { showFailureNotice, showPublishFailure } from "@/shared/components";
-import { getTagValue, replacementCreatedAt, signEventAs } from "@/shared/events";
+import { cacheKeys, useEventCache, useEventPublisher } from "@/shared/cache";
+import { signAndPublish } from "@/shared/components";
+import { getTagValue, replacementCreatedAt } from "@/shared/events";
 import { bountyAddress, type ApplicationEvent, type BountyEvent } from "@/shared/model";
 import { usePubRelays } from "@/shared/stores";
 import { unsignedApplication, type ApplicationDraft } from "../application-record";
@@ -32,18 +31,13 @@ export function useApply(bounty: BountyEvent, viewer: string, previous: Applicat
       // Later than the version it replaces, so no relay keeps the old one instead.
       const createdAt = Math.max(replacementCreatedAt(previous), replacementCreatedAt(withdrawn));
       const record = unsignedApplication(bounty, viewer, pubRelays[0], draft, createdAt);
-      const signed = await signEventAs(record, viewer);
-      setSigning(false);
-      if (signed instanceof SigningFailure) {
-        showFailureNotice(signingFailureNotice(signed));
-        return false;
-      }
-      await publish(signed, (event) => showApplication(bounty, event, previous));
-      return true;
-    } catch (error) {
-      if (!(error instanceof PublishError)) throw error;
-      showPublishFailure(error);
-      return false;
+      const published = await signAndPublish(
+        record,
+        viewer,
+        (signed) => publish(signed, (event) => showApplication(bounty, event, previous)),
+        () => setSigning(false),
+      );
+      return published !== undefined;
     } finally {
       inFlight.current = false;
       setSigning(false);

@@ -2,10 +2,8 @@
 // naming it, after which it leaves every cached list. Relays may keep
 // copies; readers that honour the request no longer list it.
 import { useRef, useState } from "react";
-import { PublishError, useEventPublisher } from "@/shared/cache";
-import { SigningFailure, signingFailureNotice } from "@/shared/bridge";
-import { showFailureNotice, showPublishFailure } from "@/shared/components";
-import { signEventAs } from "@/shared/events";
+import { useEventPublisher } from "@/shared/cache";
+import { signAndPublish } from "@/shared/components";
 import { deletionRequest, type ApplicationEvent, type BountyEvent } from "@/shared/model";
 import { usePubRelays } from "@/shared/stores";
 import { dropApplication } from "./application-lists";
@@ -22,18 +20,13 @@ export function useWithdrawApplication(bounty: BountyEvent, application: Applica
     inFlight.current = true;
     setSigning(true);
     try {
-      const signed = await signEventAs(deletionRequest(application), application.pubkey);
-      setSigning(false);
-      if (signed instanceof SigningFailure) {
-        showFailureNotice(signingFailureNotice(signed));
-        return false;
-      }
-      await publish(signed, (deletion) => dropApplication(bounty, application, deletion));
-      return true;
-    } catch (error) {
-      if (!(error instanceof PublishError)) throw error;
-      showPublishFailure(error);
-      return false;
+      const published = await signAndPublish(
+        deletionRequest(application),
+        application.pubkey,
+        (signed) => publish(signed, (deletion) => dropApplication(bounty, application, deletion)),
+        () => setSigning(false),
+      );
+      return published !== undefined;
     } finally {
       inFlight.current = false;
       setSigning(false);

@@ -1,10 +1,8 @@
 // Withdrawing a bounty: a deletion request for its address and id, signed by
 // its author and sent to the publish relays. Relays may keep copies; our own
 // lists drop the bounty at once.
-import { SigningFailure, signingFailureNotice } from "@/shared/bridge";
-import { applyToCachedLists, PublishError, useEventPublisher } from "@/shared/cache";
-import { showFailureNotice, showPublishFailure } from "@/shared/components";
-import { signEventAs } from "@/shared/events";
+import { applyToCachedLists, useEventPublisher } from "@/shared/cache";
+import { signAndPublish } from "@/shared/components";
 import { deletionRequest, type BountyEvent } from "@/shared/model";
 import { usePubRelays } from "@/shared/stores";
 import { toast } from "@/shared/ui/sonner";
@@ -14,18 +12,8 @@ export function useWithdrawBounty(bounty: BountyEvent) {
 
   async function withdraw(): Promise<void> {
     // Signed with another key the request would name someone else's bounty: no relay or reader honours it.
-    const signed = await signEventAs(deletionRequest(bounty), bounty.pubkey);
-    if (signed instanceof SigningFailure) {
-      showFailureNotice(signingFailureNotice(signed));
-      return;
-    }
-    try {
-      await publish(signed);
-    } catch (error) {
-      if (!(error instanceof PublishError)) throw error;
-      showPublishFailure(error);
-      return;
-    }
+    const signed = await signAndPublish(deletionRequest(bounty), bounty.pubkey, publish);
+    if (!signed) return;
     applyToCachedLists(signed);
     toast.success("Bounty withdrawn");
   }

@@ -2,10 +2,8 @@
 // relays, and put it in the profile cache so names and pictures change at once.
 import { useRef, useState } from "react";
 import type { NostrEvent } from "nostr-tools";
-import { SigningFailure, signingFailureNotice } from "@/shared/bridge";
-import { PublishError, publishEvent, useEventCache } from "@/shared/cache";
-import { showFailureNotice, showPublishFailure } from "@/shared/components";
-import { signEventAs } from "@/shared/events";
+import { publishEvent, useEventCache } from "@/shared/cache";
+import { signAndPublish } from "@/shared/components";
 import { usePubRelays } from "@/shared/stores";
 import { toast } from "@/shared/ui/sonner";
 import type { ProfileFields } from "../profile-fields";
@@ -24,19 +22,12 @@ export function useSaveProfile(pubkey: string) {
     setSaving(true);
     try {
       // The fields kept are this key's: they must never become another key's profile.
-      const signed = await signEventAs(unsignedProfile(pubkey, previous, initial, edited), pubkey);
-      if (signed instanceof SigningFailure) {
-        showFailureNotice(signingFailureNotice(signed));
-        return undefined;
-      }
-      await publishEvent(pubRelays, signed);
+      const record = unsignedProfile(pubkey, previous, initial, edited);
+      const signed = await signAndPublish(record, pubkey, (event) => publishEvent(pubRelays, event));
+      if (!signed) return undefined;
       useEventCache.getState().addProfile(pubkey, signed);
       toast.success("Profile saved");
       return signed;
-    } catch (error) {
-      if (!(error instanceof PublishError)) throw error;
-      showPublishFailure(error);
-      return undefined;
     } finally {
       inFlight.current = false;
       setSaving(false);
