@@ -52,7 +52,10 @@ test("home with ten bounties by ten authors sends exactly three REQs: list, prof
 
   const reqs = relay.reqs().map(([, , ...filters]) => filters);
   const kindsOf = (filters) => [...new Set(filters.flatMap((f) => f.kinds ?? []))].sort().join(",");
-  assert.deepEqual(reqs.map(kindsOf).sort(), ["0", "30050", "30051"], JSON.stringify(reqs));
+  // Withdrawals (kind 5) ride in the list's own REQ, as a second filter.
+  assert.deepEqual(reqs.map(kindsOf).sort(), ["0", "30050,5", "30051"], JSON.stringify(reqs));
+  const list = reqs.find((filters) => kindsOf(filters) === "30050,5");
+  assert.deepEqual(list.find((f) => f.kinds.includes(5))["#k"], ["30050"], "withdrawals of bounties only");
   const [profiles] = reqs.find((filters) => kindsOf(filters) === "0");
   assert.equal(new Set(profiles.authors).size, 10, "one REQ asks for every author's profile");
   const [counts] = reqs.find((filters) => kindsOf(filters) === "30051");

@@ -38,11 +38,15 @@ export async function startConnectProxy(routes = {}) {
   server.on("connect", (request, client, head) => {
     const [host, port] = splitTarget(request.url);
     const localPort = port === HTTPS_PORT ? table.get(host) : undefined;
+    let upstream;
     log.push({ target: request.url, allowed: localPort !== undefined });
+    // The socket is ours from here on: a program that resets it, even after
+    // a refusal, must not bring the test process down.
+    client.on("error", () => upstream?.destroy());
     if (localPort === undefined) return forbid(client);
 
     let tunnelled = false;
-    const upstream = net.connect(localPort, "127.0.0.1", () => {
+    upstream = net.connect(localPort, "127.0.0.1", () => {
       tunnelled = true;
       client.write("HTTP/1.1 200 Connection Established\r\n\r\n");
       if (head.length > 0) upstream.write(head);
@@ -56,7 +60,6 @@ export async function startConnectProxy(routes = {}) {
       if (!tunnelled) client.end("HTTP/1.1 502 Bad Gateway\r\ncontent-length: 0\r\nconnection: close\r\n\r\n");
       else if (!client.destroyed) client.resetAndDestroy();
     });
-    client.on("error", () => upstream.destroy());
   });
 
   await new Promise((resolve, reject) => {
