@@ -9,21 +9,27 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
+# Each phase's heading says how long the run has taken so far, so a slow
+# phase shows in any log.
+phase() { echo "== $1 (at $((SECONDS / 60))m$((SECONDS % 60))s)"; }
+
 build="${BANTREL_BUILD_DIR:-$root/build}"
+phase build
 BANTREL_BUILD_DIR="$build" bash scripts/build.sh
 
-echo "== web lint"
+phase "web lint"
 (cd web && npm run --silent lint)
 
-echo "== web unit tests"
+phase "web unit tests"
 (cd web && npm test --silent)
 
-echo "== native tests"
+phase "native tests"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 
-echo "== native tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+phase "native tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 bash scripts/sanitize.sh
 
-echo "== web browser tests"
+phase "web browser tests"
 # web/dist is the client the build above embedded; the tests use it as built.
 (cd web && npm run --silent test:browser:built)
+phase "all passed"
