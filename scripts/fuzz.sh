@@ -13,7 +13,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds="${1:-60}"
 shift || true
 
-bash "$root/scripts/setup.sh"
+bash "$root/scripts/setup.sh" fuzz
 build="${BANTREL_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DBANTREL_FUZZ=ON -DBANTREL_BUILD_TESTS=OFF -DBANTREL_BUILD_DESKTOP_SHELL=OFF >/dev/null

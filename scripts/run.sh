@@ -3,7 +3,7 @@
 # /tmp/nip-70.sock, starts our own signer first with a development key of its
 # own (made once, mode 0600), paying through the wallet connected beside that
 # key (or saying that payments are off); when there is no display, runs under
-# Xvfb.
+# Xvfb. Takes no arguments; BANTREL_BUILD_DIR (default build/) is where it builds.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -12,11 +12,10 @@ build="${BANTREL_BUILD_DIR:-$root/build}"
 BANTREL_BUILD_DIR="$build" bash scripts/build.sh bantrel_desktop bantrel-signer
 
 socket=/tmp/nip-70.sock
+# Whether something accepts connections on the socket (Node.js is there for
+# the web client's build anyway).
 listening() {
-  python3 -c 'import socket,sys
-s = socket.socket(socket.AF_UNIX)
-try: s.connect(sys.argv[1])
-except OSError: sys.exit(1)' "$socket"
+  node -e 'require("net").connect(process.argv[1]).on("connect", () => process.exit(0)).on("error", () => process.exit(1))' "$socket"
 }
 
 signer_pid=""

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, idempotently: Debian packages first,
 # then the web client's npm packages (only when the lock file changed).
+#
+#   scripts/setup.sh [fuzz]
+# "fuzz" also installs what scripts/fuzz.sh builds with (clang 14 and its
+# libFuzzer); the build and test scripts need neither.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -16,6 +20,12 @@ packages=(
   dpkg-dev file desktop-file-utils appstream
   nodejs
 )
+for extra in "$@"; do
+  case "$extra" in
+    fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
+    *) echo "setup: unknown group '$extra' (known: fuzz)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
