@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "webkitgtk/shell_config.hpp"
+#include "window/window_config.hpp"
 
 namespace bantrel::desktop {
 

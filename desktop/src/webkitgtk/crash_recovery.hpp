@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "webkitgtk/crash_guard.hpp"
+#include "window/crash_guard.hpp"
 #include "webkitgtk/glib_handles.hpp"
 
 namespace bantrel::desktop {

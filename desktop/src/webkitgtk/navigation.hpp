@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "webkitgtk/glib_handles.hpp"
-#include "webkitgtk/link_rule.hpp"
+#include "window/link_rule.hpp"
 
 namespace bantrel::desktop {
 

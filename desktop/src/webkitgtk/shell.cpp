@@ -8,6 +8,7 @@
 #include "webkitgtk/glib_handles.hpp"
 #include "webkitgtk/navigation.hpp"
 #include "webkitgtk/shortcuts.hpp"
+#include "webkitgtk/software_gl_setup.hpp"
 #include "webkitgtk/window_look.hpp"
 #include "webkitgtk/window_memory.hpp"
 

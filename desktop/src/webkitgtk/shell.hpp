@@ -11,7 +11,7 @@
 
 #include "assets/asset_table.hpp"
 #include "webkitgtk/page_bridge.hpp"
-#include "webkitgtk/shell_config.hpp"
+#include "window/window_config.hpp"
 
 namespace bantrel::desktop {
 

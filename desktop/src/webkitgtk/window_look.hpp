@@ -8,7 +8,7 @@
 #include <webkit2/webkit2.h>
 
 #include "assets/asset_table.hpp"
-#include "webkitgtk/shell_config.hpp"
+#include "window/window_config.hpp"
 
 namespace bantrel::desktop {
 

@@ -1,7 +1,7 @@
 // When a page whose web process ended is reloaded, and when no more.
 #include <gtest/gtest.h>
 
-#include "webkitgtk/crash_guard.hpp"
+#include "window/crash_guard.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/config.hpp"
-#include "webkitgtk/link_rule.hpp"
+#include "window/link_rule.hpp"
 
 namespace {
 

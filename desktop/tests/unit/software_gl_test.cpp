@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "webkitgtk/drawing_policy.hpp"
+#include "window/software_gl.hpp"
 
 namespace {
 

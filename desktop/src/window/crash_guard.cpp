@@ -1,4 +1,4 @@
-#include "webkitgtk/crash_guard.hpp"
+#include "window/crash_guard.hpp"
 
 namespace bantrel::desktop {
 
