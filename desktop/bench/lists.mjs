@@ -8,7 +8,9 @@
 // (relay side), and when that EVENT reached the page. Then start-up (first
 // draw) and memory (PSS of all processes 6 s after start, and not before 2 s
 // after the names showed) beside a bare WebKitGTK window showing the same
-// client over loopback HTTP, measured in the same starts.
+// client over loopback HTTP, with the engine's defaults and told never to
+// composite with GL (the program's choice where GL draws only in software),
+// measured in the same starts.
 //
 // Every start is cold: fresh data folders (chromium: a fresh profile). One
 // script runs before any page script in all three: it points the page's
@@ -192,6 +194,8 @@ const PROGRAMS = {
   } },
   bare: { label: "bare WebKitGTK", spawn: () => spawn(bareProgram, [server.url], { env: xdgEnv("bare"), detached: true,
                                                                                   stdio: ["ignore", "ignore", "ignore"] }) },
+  bareNoGl: { label: "bare, no GL", spawn: () => spawn(bareProgram, ["--no-gl-compositing", server.url],
+                                                       { env: xdgEnv("bare"), detached: true, stdio: ["ignore", "ignore", "ignore"] }) },
   chromium: { label: "chromium --app", spawn: () => spawn("/usr/bin/chromium", chromiumArgs(server.url, freshDir("chromium")),
                                                           { detached: true, stdio: ["ignore", "ignore", "ignore"] }) },
 };
@@ -251,7 +255,7 @@ await late.publish(seed);
 const [answering, lateTap, silent, refused] =
   await Promise.all([tap(live.url), tap(late.url, LATE_MS), silentRelay(), refusedUrl()]);
 const SETS = [
-  { name: "answering", relays: [answering.url], programs: ["desktop", "bare", "chromium"] },
+  { name: "answering", relays: [answering.url], programs: ["desktop", "bare", "bareNoGl", "chromium"] },
   { name: "answering + refused", relays: [answering.url, refused], programs: ["desktop", "chromium"] },
   { name: "answering + silent (connects, never answers)", relays: [answering.url, silent.url], programs: ["desktop", "chromium"] },
   { name: `answering + answering after ${LATE_MS / 1000} s`, relays: [answering.url, lateTap.url], programs: ["desktop", "chromium"] },
@@ -307,20 +311,20 @@ function report(results) {
       console.log(row(PROGRAMS[which].label, COLUMNS.map(([, value]) => figure(results[s][which], value))));
   }
 
-  const [desktop, bare, chromium] = ["desktop", "bare", "chromium"].map((which) => results[0][which]);
-  const draws = (starts) => starts.map((f) => f.draw).filter((v) => v !== undefined);
-  const pss = (starts) => starts.map((f) => f.memory?.pss).filter((v) => v !== undefined);
-  const ms = (values) => `median ${median(values).toFixed(0)} ms (${values.map((v) => v.toFixed(0)).join(" ")})`;
-  const mib = (values) => `median PSS ${median(values).toFixed(0)} MiB (${values.map((v) => v.toFixed(0)).join(" ")})`;
-  console.log(`start-up and memory beside a bare WebKitGTK window on the same client over loopback HTTP, relays: ${SETS[0].name}, ${runs} starts each`);
-  console.log("first draw into #root, from exec:");
-  console.log(`  desktop program  ${ms(draws(desktop))}`);
-  console.log(`  bare WebKitGTK   ${ms(draws(bare))}`);
-  console.log(`  chromium --app   ${ms(draws(chromium))}`);
-  console.log(`  program / bare   ${(median(draws(desktop)) / median(draws(bare))).toFixed(2)} (target <= 1.05)`);
-  console.log(`memory ${MEMORY_AFTER_MS / 1000} s after start, all processes:`);
-  console.log(`  desktop program  ${mib(pss(desktop))}`);
-  console.log(`  bare WebKitGTK   ${mib(pss(bare))}`);
-  console.log(`  chromium --app   ${mib(pss(chromium))}`);
-  console.log(`  program / bare   ${(median(pss(desktop)) / median(pss(bare))).toFixed(2)} (target <= 1.05)`);
+  const answeringStarts = results[0];
+  const draws = (which) => answeringStarts[which].map((f) => f.draw).filter((v) => v !== undefined);
+  const pss = (which) => answeringStarts[which].map((f) => f.memory?.pss).filter((v) => v !== undefined);
+  const each = (values) => values.map((v) => v.toFixed(0)).join(" ");
+  const ms = (values) => (values.length ? `median ${median(values).toFixed(0)} ms (${each(values)})` : "-");
+  const mib = (values) => (values.length ? `median PSS ${median(values).toFixed(0)} MiB (${each(values)})` : "-");
+  const ratio = (to, what) =>
+    (what("desktop").length && what(to).length ? (median(what("desktop")) / median(what(to))).toFixed(2) : "-");
+  console.log(`start-up and memory beside a bare WebKitGTK window on the same client over loopback HTTP, relays: ${SETS[0].name},`);
+  console.log(`${runs} starts each ("bare, no GL": told never to composite with GL, as the program does where GL draws only in software)`);
+  for (const [title, what, text] of [["first draw into #root, from exec:", draws, ms],
+                                     [`memory ${MEMORY_AFTER_MS / 1000} s after start, all processes:`, pss, mib]]) {
+    console.log(title);
+    for (const which of SETS[0].programs) console.log(`  ${PROGRAMS[which].label.padEnd(18)}${text(what(which))}`);
+    console.log(`  program / bare    ${ratio("bare", what)} (target <= 1.05); program / bare, no GL ${ratio("bareNoGl", what)}`);
+  }
 }

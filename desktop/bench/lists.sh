@@ -4,7 +4,8 @@
 # built client, against a real relay on 127.0.0.1 alone and beside a refused,
 # a silent and a late one; when the relay saw the first REQ and sent the first
 # bounty EVENT; and the program's start-up and memory beside a bare WebKitGTK
-# window (bantrel-desktop-bare-webkit) in the same run, with their ratios.
+# window (bantrel-desktop-bare-webkit, with the engine's defaults and without
+# GL compositing) in the same run, with their ratios.
 # Runs outside the test command.
 #
 #   desktop/bench/lists.sh [build dir]     (default: build)
