@@ -16,10 +16,10 @@
 // script runs before any page script in all three: it points the page's
 // relay lists at this run's relays and reports, with the page's own clock,
 // its first draw into #root, the first bounty card, every card showing its
-// author's name, and the first bounty EVENT a WebSocket received. The desktop
-// program's bench build injects it (BANTREL_BENCH_SCRIPT); the other two get
-// it at the top of the start page. Starts alternate between the programs so
-// that all see the same machine load.
+// author's name, and the first bounty EVENT and the EOSE after it that a
+// WebSocket received. The desktop program's bench build injects it
+// (BANTREL_BENCH_SCRIPT); the other two get it at the top of the start page.
+// Starts alternate between the programs so that all see the same machine load.
 //
 //   node lists.mjs <desktop bench program> <bare WebKitGTK program> <web dist folder> <runs>
 // Expects DISPLAY and BANTREL_WEB_DIR; prints the figures.
@@ -147,8 +147,9 @@ function pageScript(relays) {
       super(url, protocols);
       this.addEventListener("message", function (message) {
         var data = message.data;
-        if (!seen.event && typeof data === "string" && data.lastIndexOf('["EVENT"', 0) === 0 &&
-            data.indexOf('"kind":30050') > 0) mark("event");
+        if (typeof data !== "string" || (seen.event && seen.eose)) return;
+        if (data.lastIndexOf('["EVENT"', 0) === 0 && data.indexOf('"kind":30050') > 0) mark("event");
+        else if (seen.event && data.lastIndexOf('["EOSE"', 0) === 0) mark("eose");
       });
     }
   };
@@ -185,19 +186,21 @@ function xdgEnv(label) {
            XDG_CONFIG_HOME: path.join(home, "config"), XDG_STATE_HOME: path.join(home, "state") };
 }
 
+// Each program runs in a process group of its own, ended as a whole.
+const detached = (command, args, env = process.env, stdout = "ignore") =>
+  spawn(command, args, { env, detached: true, stdio: ["ignore", stdout, "ignore"] });
+
 const PROGRAMS = {
   desktop: { label: "desktop program", spawn(script) {
     const file = path.join(freshDir("script"), "bench.js");
     fs.writeFileSync(file, script);
-    return spawn(benchProgram, [], { env: { ...xdgEnv("desktop"), BANTREL_BENCH_SCRIPT: file }, detached: true,
-                                     stdio: ["ignore", "pipe", "ignore"] });
+    return detached(benchProgram, [], { ...xdgEnv("desktop"), BANTREL_BENCH_SCRIPT: file }, "pipe");
   } },
-  bare: { label: "bare WebKitGTK", spawn: () => spawn(bareProgram, [server.url], { env: xdgEnv("bare"), detached: true,
-                                                                                  stdio: ["ignore", "ignore", "ignore"] }) },
-  bareNoGl: { label: "bare, no GL", spawn: () => spawn(bareProgram, ["--no-gl-compositing", server.url],
-                                                       { env: xdgEnv("bare"), detached: true, stdio: ["ignore", "ignore", "ignore"] }) },
-  chromium: { label: "chromium --app", spawn: () => spawn("/usr/bin/chromium", chromiumArgs(server.url, freshDir("chromium")),
-                                                          { detached: true, stdio: ["ignore", "ignore", "ignore"] }) },
+  bare: { label: "bare WebKitGTK", spawn: () => detached(bareProgram, [server.url], xdgEnv("bare")) },
+  bareNoGl: { label: "bare, no GL",
+              spawn: () => detached(bareProgram, ["--no-gl-compositing", server.url], xdgEnv("bare")) },
+  chromium: { label: "chromium --app",
+              spawn: () => detached("/usr/bin/chromium", chromiumArgs(server.url, freshDir("chromium"))) },
 };
 
 // One cold start of `which` with `relays`; every mark in ms from exec, and
@@ -226,7 +229,9 @@ async function coldStart(which, relays, answering, { memory = false } = {}) {
     });
   }
   try {
-    await Promise.race([namesShown, exited, new Promise((r) => setTimeout(r, GIVE_UP_MS))]);
+    let giveUp;
+    await Promise.race([namesShown, exited, new Promise((r) => (giveUp = setTimeout(r, GIVE_UP_MS)))]);
+    clearTimeout(giveUp);
     const figures = {};
     for (const [what, at] of Object.entries({ ...page, ...prefixed("relay", answering.marks()) }))
       figures[what] = at - started;
@@ -291,6 +296,7 @@ function report(results) {
     ["REQ", (f) => f["relay-req"]],
     ["EVENT sent", (f) => f["relay-event"]],
     ["EVENT in page", (f) => f.event],
+    ["EOSE in page", (f) => f.eose],
     ["card", (f) => f.card],
     ["names", (f) => f.names],
     ["REQ-draw", diff("relay-req", "draw")],
@@ -302,8 +308,9 @@ function report(results) {
 
   console.log(`the home list: ${BOUNTIES} open bounties by ${BOUNTIES} authors; medians of ${runs} cold starts, ms from exec`);
   console.log("  draw: first draw into #root (the page is ready); REQ, EVENT sent: the answering relay saw the first REQ,");
-  console.log("  sent the first bounty EVENT; EVENT in page: a WebSocket of the page received it; card: the first bounty card");
-  console.log("  shows; names: every card shows its author's name. Targets: card-in page <= 150, names-card <= 600");
+  console.log("  sent the first bounty EVENT; EVENT in page: a WebSocket of the page received it; EOSE in page: the first EOSE");
+  console.log("  after it; card: the first bounty card shows; names: every card shows its author's name.");
+  console.log("  Targets: card-in page <= 150, names-card <= 600");
   for (const [s, set] of SETS.entries()) {
     console.log(`relays: ${set.name}`);
     console.log(row("", COLUMNS.map(([title]) => title)));
