@@ -3,7 +3,11 @@
 // output. With BANTREL_TRACE_STARTUP set it first prints a start-up timeline,
 // one "trace <ms since exec> <what>" line per step, from the program's own
 // steps, the web view's load events and the page's navigation, resource and
-// paint timings. Built for bench/bench.sh only; never installed.
+// paint timings. With BANTREL_BENCH_SCRIPT naming a script file, that script
+// is injected before any page script runs instead, and every "mark ..." it
+// posts to the "benchmark" handler is printed as one line (bench/lists.sh
+// points the page at its relays and reports when the lists show that way).
+// Built for the bench scripts only; never installed.
 #include <webkit2/webkit2.h>
 
 #include <chrono>
@@ -11,8 +15,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include <time.h>
 #include <unistd.h>
@@ -88,9 +94,26 @@ const Trace& trace() {
     return t;
 }
 
+// The script that replaces the first-draw watch, or nothing.
+std::optional<std::string> bench_script() {
+    const char* path = std::getenv("BANTREL_BENCH_SCRIPT");
+    if (!path) return std::nullopt;
+    std::ifstream file(path);
+    if (!file) {
+        std::fprintf(stderr, "cannot read BANTREL_BENCH_SCRIPT %s\n", path);
+        std::exit(EXIT_FAILURE);
+    }
+    return std::string((std::istreambuf_iterator<char>(file)), {});
+}
+
 void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
     JSCValue* value = webkit_javascript_result_get_js_value(result);
     g_autofree char* text = jsc_value_to_string(value);
+    if (std::string_view(text).starts_with("mark ")) {
+        std::puts(text);
+        std::fflush(stdout);
+        return;
+    }
     if (std::string(text) == "ran") {
         trace().step("native: first draw reported");
         if (!trace().on) {
@@ -134,15 +157,16 @@ void trace_unpacking() {
 
 int main() {
     trace().step("native: main");
+    const std::optional<std::string> script_text = bench_script();
     bantrel::desktop::AppVariant variant;
-    variant.shell.before_load = [](WebKitWebContext*, WebKitWebView* view) {
+    variant.shell.before_load = [&script_text](WebKitWebContext*, WebKitWebView* view) {
         trace().step("native: GTK, web context and web view set up");
         WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
         g_signal_connect(content, "script-message-received::benchmark", G_CALLBACK(on_message), nullptr);
         webkit_user_content_manager_register_script_message_handler(content, "benchmark");
-        WebKitUserScript* script =
-            webkit_user_script_new(kWatch, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        WebKitUserScript* script = webkit_user_script_new(
+            script_text ? script_text->c_str() : kWatch, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
         webkit_user_content_manager_add_script(content, script);
         webkit_user_script_unref(script);
         g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);

@@ -11,9 +11,9 @@
 // Expects DISPLAY; prints one line per figure.
 import { spawn } from "node:child_process";
 import fs from "node:fs";
-import http from "node:http";
 import os from "node:os";
 import path from "node:path";
+import { chromiumArgs, median, memoryOf, serveClient, stopGroup } from "./programs.mjs";
 
 const [benchProgram, dist, runs = "7"] = process.argv.slice(2);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "bantrel-compare-"));
@@ -32,27 +32,11 @@ new MutationObserver(function (changes, observer) {
 }).observe(document, { childList: true, subtree: true });
 </script>`;
 
-const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".svg": "image/svg+xml",
-                ".png": "image/png", ".json": "application/json", ".ico": "image/vnd.microsoft.icon" };
-
 let onFirstDraw = () => {};
-const server = http.createServer((request, response) => {
-  const url = new URL(request.url, "http://127.0.0.1");
-  if (url.pathname === "/__first-draw") {
-    onFirstDraw();
-    return response.end();
-  }
-  let file = path.join(dist, path.normalize(decodeURIComponent(url.pathname)));
-  if (!file.startsWith(dist) || !fs.existsSync(file) || fs.statSync(file).isDirectory())
-    file = path.join(dist, "index.html");  // the client routes every other path
-  let body = fs.readFileSync(file);
-  if (file.endsWith("index.html")) body = Buffer.from(String(body).replace("<head>", `<head>${WATCH}`));
-  response.writeHead(200, { "content-type": TYPES[path.extname(file)] ?? "application/octet-stream",
-                            "cache-control": "no-store" });
-  response.end(body);
+const server = await serveClient(dist, () => WATCH, (pathname) => {
+  if (pathname === "/__first-draw") onFirstDraw();
 });
-await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-const pageUrl = `http://127.0.0.1:${server.address().port}/`;
+const pageUrl = server.url;
 
 // ---------------------------------------------------------------- the two programs
 
@@ -66,21 +50,11 @@ function desktopEnv() {
            XDG_CONFIG_HOME: path.join(home, "config") };
 }
 
-// Debian's chromium as a user would start the app window, with what running
-// as root under Xvfb without a GPU needs (no sandbox, software drawing) and
-// its calls home turned off; all of it can only make chromium faster.
-function chromiumArgs() {
-  return [`--app=${pageUrl}`, `--user-data-dir=${freshDir("chromium")}`, "--window-size=800,600",
-          "--no-first-run", "--no-default-browser-check", "--no-sandbox", "--disable-gpu",
-          "--disable-background-networking", "--disable-component-update", "--disable-sync",
-          "--password-store=basic"];
-}
-
 // Each program runs in a process group of its own, ended as a whole.
 function start(which) {
   const child = which === "desktop"
     ? spawn(benchProgram, [], { env: desktopEnv(), detached: true, stdio: ["ignore", "pipe", "ignore"] })
-    : spawn("/usr/bin/chromium", chromiumArgs(), { detached: true, stdio: ["ignore", "ignore", "ignore"] });
+    : spawn("/usr/bin/chromium", chromiumArgs(pageUrl, freshDir("chromium")), { detached: true, stdio: ["ignore", "ignore", "ignore"] });
   const started = performance.now();
   const firstDraw = new Promise((resolve) => {
     const done = () => resolve(performance.now() - started);
@@ -97,56 +71,12 @@ function start(which) {
   const exited = new Promise((resolve) => child.on("exit", resolve));
   return {
     child, firstDraw,
-    async stop() {
-      try { process.kill(-child.pid, "SIGTERM"); } catch { /* already gone */ }
-      await Promise.race([exited, new Promise((r) => setTimeout(r, 3000))]);
-      try { process.kill(-child.pid, "SIGKILL"); } catch { /* gone */ }
-      await new Promise((r) => setTimeout(r, 300));  // let its helpers go too
-    },
+    stop: () => stopGroup(child, exited),
   };
-}
-
-// Every process below `root` or in its process group.
-function processesOf(root) {
-  const rows = [];
-  for (const name of fs.readdirSync("/proc")) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = fs.readFileSync(`/proc/${name}/stat`, "utf8");
-      const [ppid, pgrp] = stat.slice(stat.lastIndexOf(")") + 2).split(" ").slice(1, 3).map(Number);
-      rows.push({ pid: Number(name), ppid, pgrp });
-    } catch { /* ended meanwhile */ }
-  }
-  const mine = new Set([root]);
-  for (let grew = true; grew; ) {
-    grew = false;
-    for (const row of rows)
-      if (!mine.has(row.pid) && (mine.has(row.ppid) || row.pgrp === root)) (mine.add(row.pid), (grew = true));
-  }
-  return [...mine];
-}
-
-function kib(file, field) {
-  try {
-    return Number(fs.readFileSync(file, "utf8").match(new RegExp(`^${field}:\\s+(\\d+)`, "m"))?.[1] ?? 0);
-  } catch {
-    return 0;
-  }
-}
-
-function memoryOf(root) {
-  let pss = 0, rss = 0, count = 0;
-  for (const pid of processesOf(root)) {
-    const p = kib(`/proc/${pid}/smaps_rollup`, "Pss"), r = kib(`/proc/${pid}/status`, "VmRSS");
-    if (p === 0 && r === 0) continue;  // a shell or a zombie: nothing mapped
-    pss += p; rss += r; count++;
-  }
-  return { pss: pss / 1024, rss: rss / 1024, count };
 }
 
 // ---------------------------------------------------------------- runs
 
-const median = (values) => [...values].sort((a, b) => a - b)[(values.length - 1) >> 1];
 const withTimeout = (promise, ms, what) =>
   Promise.race([promise, new Promise((_, reject) => setTimeout(() => reject(new Error(`${what}: no first draw in ${ms} ms`)), ms))]);
 
