@@ -10,6 +10,7 @@
 #include "secret_input.hpp"
 #include "server.hpp"
 #include "signer_methods.hpp"
+#include "wallet_budget.hpp"
 #include "wallet_encryption.hpp"
 #include "wallet_file.hpp"
 #include "wallet_payments.hpp"
@@ -22,10 +23,13 @@
 #include <boost/asio/signal_set.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <exception>
 #include <filesystem>
 #include <iterator>
 #include <cstdlib>
+#include <optional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -47,6 +51,35 @@ std::string relay_list(const bantrel::nwc::WalletConnection& connection) {
     std::string out;
     for (const auto& url : connection.relays) out += (out.empty() ? "" : ", ") + url.text();
     return out;
+}
+
+net::awaitable<void> ask_budget_into(bantrel::nwc::WalletClient& wallet,
+                                     std::optional<Result<BudgetAsked, std::string>>& asked) {
+    asked = co_await ask_wallet_budget(wallet);
+}
+
+// The wallet's own limit, asked once the connection is stored; whatever
+// happens here, the connection stands.
+void tell_wallet_budget(bantrel::nwc::WalletConnection connection, const std::string& wallet_path) {
+    std::optional<Result<BudgetAsked, std::string>> asked;
+    try {
+        bantrel::nwc::WalletSettings settings;
+        settings.info_timeout = std::chrono::seconds(10);
+        settings.answer_timeout = std::chrono::seconds(10);
+        auto wallet = wallet_client(std::move(connection), settings, wallet_encryption_path(wallet_path), log_line);
+        net::io_context io(1);
+        net::co_spawn(io, ask_budget_into(wallet, asked), net::detached);
+        io.run();
+    } catch (const std::exception& e) {
+        asked.emplace(bantrel::fail(std::string("the wallet client failed: ") + e.what()));
+    }
+    if (!asked) asked.emplace(bantrel::fail(std::string("the wallet client ended without an answer")));
+    const auto note = budget_note(*asked);
+    if (note.failure) {
+        log_line(note.text);
+    } else {
+        std::cout << note.text << std::endl;
+    }
 }
 
 // The URI comes on standard input, so it never shows in a process list or a
@@ -71,6 +104,7 @@ int connect_wallet_from_input(const std::string& wallet_path) {
     }
     std::cout << "wallet " << connection->wallet.to_hex() << " connected (" << relay_list(*connection)
               << "); stored in " << wallet_path << std::endl;
+    tell_wallet_budget(std::move(*connection), wallet_path);
     return 0;
 }
 
