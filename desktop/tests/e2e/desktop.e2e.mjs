@@ -79,6 +79,40 @@ test("one window 'Bantrel Desktop' of 800 x 600 shows the embedded start page", 
   assert.ok(page.rendered > 0, "the application script ran and drew into #root");
 });
 
+test("the page's Content Security Policy holds in the window: text is not run as code, injected script does not run", async () => {
+  // Tried from a task of the page's own (a timer), as a rendering fault's
+  // script would be; WebDriver's own script is the browser's tooling.
+  const outcome = await session.run(`
+    const policy = document.querySelector('head > meta[http-equiv="Content-Security-Policy"]')?.content ?? "";
+    const seen = [];
+    const record = (event) => seen.push(event.effectiveDirective);
+    document.addEventListener("securitypolicyviolation", record, true);
+    const tried = await new Promise((resolve) => setTimeout(() => {
+      let evaluation;
+      try {
+        evaluation = String(eval("1 + 1"));
+      } catch (error) {
+        evaluation = error.name;
+      }
+      const script = document.createElement("script");
+      script.textContent = "window.__injected = 'script'";
+      document.body.append(script);
+      const holder = document.createElement("div");
+      holder.innerHTML = '<img src="/no-such-image.png" onerror="window.__injected = \\'handler\\'">';
+      document.body.append(holder);
+      resolve(evaluation);
+    }));
+    for (let i = 0; i < 100 && seen.length < 3; i++) await new Promise((r) => setTimeout(r, 20));
+    document.removeEventListener("securitypolicyviolation", record, true);
+    return { policy, evaluation: tried, injected: window.__injected ?? null, seen: seen.sort() };`);
+  assert.match(outcome.policy, /(^|; )script-src 'self';/);
+  assert.equal(outcome.evaluation, "EvalError");
+  assert.equal(outcome.injected, null, "an injected script ran");
+  assert.deepEqual(outcome.seen, ["script-src", "script-src-attr", "script-src-elem"]);
+  // The page goes on working: it still draws and asks the signer.
+  assert.deepEqual(await session.invoke("login"), { outcome: "resolved", value: key.npub });
+});
+
 test("unknown and case-different command names are rejected", async () => {
   for (const name of ["Login", "sign_Event", "nope"])
     assert.deepEqual(await session.invoke(name), { outcome: "rejected", value: `command ${name} not found` });
