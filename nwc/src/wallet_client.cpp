@@ -326,7 +326,7 @@ net::awaitable<WalletOutcome> WalletClient::pay_invoice(std::string invoice) {
         return outcome_of(*answer);
     };
     auto end = co_await exchange<WalletOutcome>(connection_, tls_, settings_.limits, settings_.answer_timeout,
-                                 std::move(*request), std::move(read));
+                                                std::move(*request), std::move(read));
     if (end.answer) co_return std::move(*end.answer);
     if (!end.maybe_sent) co_return NotPaid{"no relay of the wallet got the request: " + end.problems};
     co_return OutcomeUnknown{end.timed_out ? "no answer from the wallet in time"
@@ -348,7 +348,7 @@ net::awaitable<WalletOutcome> WalletClient::lookup_invoice(std::string payment_h
         return outcome_of(*answer);
     };
     auto end = co_await exchange<WalletOutcome>(connection_, tls_, settings_.limits, settings_.answer_timeout,
-                                 std::move(*request), std::move(read));
+                                                std::move(*request), std::move(read));
     if (end.answer) co_return std::move(*end.answer);
     co_return OutcomeUnknown{end.timed_out ? "the wallet did not answer the lookup in time"
                                            : "the relays ended before the wallet answered the lookup: " +

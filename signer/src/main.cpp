@@ -23,13 +23,10 @@
 #include <boost/asio/signal_set.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
-#include <exception>
 #include <filesystem>
 #include <iterator>
 #include <cstdlib>
-#include <optional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -53,28 +50,10 @@ std::string relay_list(const bantrel::nwc::WalletConnection& connection) {
     return out;
 }
 
-net::awaitable<void> ask_budget_into(bantrel::nwc::WalletClient& wallet,
-                                     std::optional<Result<BudgetAsked, std::string>>& asked) {
-    asked = co_await ask_wallet_budget(wallet);
-}
-
 // The wallet's own limit, asked once the connection is stored; whatever
-// happens here, the connection stands.
+// happens there, the connection stands.
 void tell_wallet_budget(bantrel::nwc::WalletConnection connection, const std::string& wallet_path) {
-    std::optional<Result<BudgetAsked, std::string>> asked;
-    try {
-        bantrel::nwc::WalletSettings settings;
-        settings.info_timeout = std::chrono::seconds(10);
-        settings.answer_timeout = std::chrono::seconds(10);
-        auto wallet = wallet_client(std::move(connection), settings, wallet_encryption_path(wallet_path), log_line);
-        net::io_context io(1);
-        net::co_spawn(io, ask_budget_into(wallet, asked), net::detached);
-        io.run();
-    } catch (const std::exception& e) {
-        asked.emplace(bantrel::fail(std::string("the wallet client failed: ") + e.what()));
-    }
-    if (!asked) asked.emplace(bantrel::fail(std::string("the wallet client ended without an answer")));
-    const auto note = budget_note(*asked);
+    const auto note = budget_note(ask_wallet_budget(std::move(connection), wallet_encryption_path(wallet_path), log_line));
     if (note.failure) {
         log_line(note.text);
     } else {

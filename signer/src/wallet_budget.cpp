@@ -1,7 +1,16 @@
 #include "wallet_budget.hpp"
 
+#include "net.hpp"
+#include "wallet_payments.hpp"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+
+#include <chrono>
 #include <ctime>
 #include <exception>
+#include <optional>
 
 namespace bantrel::signer {
 namespace {
@@ -37,21 +46,47 @@ std::string renewal_text(const nwc::WalletBudget& budget) {
 
 constexpr const char* only_limit = "it is the only spending limit that no program on this computer can change";
 
-}  // namespace
-
-net::awaitable<Result<BudgetAsked, std::string>> ask_wallet_budget(nwc::WalletClient& wallet) {
-    // Nothing here may fail the connection: a failure of the client is one
-    // more reason the budget could not be read.
+net::awaitable<void> ask_into(nwc::WalletClient& wallet, std::optional<Result<BudgetAsked, std::string>>& asked) {
+    // A failure of the client is one more reason the budget could not be read.
     try {
         auto offered = co_await wallet.offers(nwc::get_budget_method);
-        if (!offered) co_return fail(std::move(offered.error()));
-        if (!*offered) co_return BudgetAsked{BudgetNotOffered{}};
-        auto answer = co_await wallet.get_budget();
-        if (!answer) co_return fail(std::move(answer.error()));
-        co_return BudgetAsked{std::move(*answer)};
+        if (!offered) {
+            asked.emplace(fail(std::move(offered.error())));
+        } else if (!*offered) {
+            asked.emplace(BudgetAsked{BudgetNotOffered{}});
+        } else {
+            auto answer = co_await wallet.get_budget();
+            if (answer) {
+                asked.emplace(BudgetAsked{std::move(*answer)});
+            } else {
+                asked.emplace(fail(std::move(answer.error())));
+            }
+        }
     } catch (const std::exception& e) {
-        co_return fail(std::string("the wallet client failed: ") + e.what());
+        asked.emplace(fail(std::string("the wallet client failed: ") + e.what()));
     }
+}
+
+}  // namespace
+
+Result<BudgetAsked, std::string> ask_wallet_budget(nwc::WalletConnection connection,
+                                                   const std::string& encryption_memory,
+                                                   const std::function<void(const std::string&)>& log) {
+    std::optional<Result<BudgetAsked, std::string>> asked;
+    try {
+        nwc::WalletSettings settings;
+        settings.info_timeout = std::chrono::seconds(10);
+        settings.answer_timeout = std::chrono::seconds(10);
+        auto wallet = wallet_client(std::move(connection), settings, encryption_memory, log);
+        // After `wallet`, so gone before it: the loop's coroutines refer to it.
+        net::io_context io(1);
+        net::co_spawn(io, ask_into(wallet, asked), net::detached);
+        io.run();
+    } catch (const std::exception& e) {
+        asked.emplace(fail(std::string("the wallet client failed: ") + e.what()));
+    }
+    if (!asked) return fail(std::string("the wallet client ended without an answer"));
+    return std::move(*asked);
 }
 
 BudgetNote budget_note(const Result<BudgetAsked, std::string>& asked) {

@@ -4,12 +4,11 @@
 // advised to set one where the wallet keeps none.
 #pragma once
 
-#include "net.hpp"
-
+#include <bantrel/nwc/connection_uri.hpp>
 #include <bantrel/nwc/messages.hpp>
-#include <bantrel/nwc/wallet_client.hpp>
 #include <bantrel/result.hpp>
 
+#include <functional>
 #include <string>
 #include <variant>
 
@@ -19,9 +18,14 @@ namespace bantrel::signer {
 struct BudgetNotOffered {};
 using BudgetAsked = std::variant<nwc::GetBudgetAnswer, BudgetNotOffered>;
 
-// Asks the wallet's info event whether it offers get_budget and, when it
-// does, asks for the budget; an error when either cannot be read.
-net::awaitable<Result<BudgetAsked, std::string>> ask_wallet_budget(nwc::WalletClient& wallet);
+// Reads the wallet's info event and, when it offers get_budget, asks for the
+// budget, on a loop of its own, waiting at most 10 s for the info and 10 s
+// for the answer (besides the relays' connection time); an error when
+// either cannot be read. The client remembers a NIP-44 v2 offer in
+// `encryption_memory` (wallet_encryption.hpp); `log` hears its troubles.
+Result<BudgetAsked, std::string> ask_wallet_budget(nwc::WalletConnection connection,
+                                                   const std::string& encryption_memory,
+                                                   const std::function<void(const std::string&)>& log);
 
 // What the user is told of it: one line, on standard error when `failure`
 // (nothing could be learnt; the connection stands all the same).
