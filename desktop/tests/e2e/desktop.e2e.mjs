@@ -13,6 +13,7 @@ import { promisify } from "node:util";
 import {
   ProbedProgram, Session, generateKey, importWeb, makeInvoice, requiredEnv, startDriver, startScriptedPeer,
   startSigner, startXvfb, tempDir, viewableWindows, recordDefaultHandler, webProcessesBelow, programEnv, INVOKE, SOCKET_PATH,
+  PAGE_DRAWN, buttonNamed,
 } from "./harness.mjs";
 
 const programBinary = requiredEnv("BANTREL_DESKTOP_AUTOMATION");
@@ -192,6 +193,31 @@ test("a signer failure reaches the page as a rejection with the failure's name",
   await useNoSigner();
   assert.deepEqual(await session.invoke("login"),
                    { outcome: "rejected", value: "login: UdsClientError(ServerNotRunning)" });
+});
+
+test("with no signer listening, the sign-in screen says what the signer is and how to start one", async () => {
+  await useNoSigner();
+  await session.click('a[href="/signin"]');
+  await session.waitFor(buttonNamed("Nostr Extension"), "the sign-in page");
+  await session.clickButton("Nostr Extension");
+  const help = await session.waitFor(`
+    const help = document.querySelector('section[aria-labelledby="no-signer-title"]');
+    return help && { title: help.querySelector("h2").textContent, commands: [...help.querySelectorAll("code")].map((c) => c.textContent) };`,
+    "the signer's start-up help");
+  assert.deepEqual(help, {
+    title: "Signer not running",
+    commands: ["bantrel-signer --import", "bantrel-signer --generate", "systemctl --user start bantrel-signer", "bantrel-signer"],
+  });
+
+  // Once the signer runs, the same button signs in.
+  await useSigner();
+  await session.clickButton("Nostr Extension");
+  const stored = await session.waitFor(
+    `return location.pathname === "/" && localStorage.getItem("pubkey-storage");`, "the signed-in home screen");
+  assert.equal(JSON.parse(stored).state.pubkey, nostr.nip19.decode(key.npub).data);
+  await session.run(`localStorage.removeItem("pubkey-storage"); return true;`);
+  await session.refresh();
+  await session.waitFor(PAGE_DRAWN, "the page");
 });
 
 test("a reload while a command waits drops that answer and disturbs nothing", async () => {
