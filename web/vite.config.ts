@@ -1,12 +1,21 @@
-import { defineConfig } from "vite";
+import { defineConfig, type Plugin } from "vite";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
 import path from "node:path";
 
 const isReexportIndex = (id: string) => /\/src\/.+\/index\.tsx?$/.test(id);
 
+// The development server puts an inline script of its own into the start page
+// (React's refresh preamble), which the page's policy forbids; the built page
+// keeps the policy as index.html states it.
+const devServerPolicy: Plugin = {
+  name: "bantrel-dev-server-policy",
+  apply: "serve",
+  transformIndexHtml: (html) => html.replace("script-src 'self';", "script-src 'self' 'unsafe-inline';"),
+};
+
 export default defineConfig({
-  plugins: [react(), tailwindcss()],
+  plugins: [react(), tailwindcss(), devServerPolicy],
   resolve: {
     alias: { "@": path.resolve(import.meta.dirname, "src") },
   },

@@ -1,6 +1,6 @@
-// What a wallet sends: its info event and its answers to pay_invoice and
-// lookup_invoice. The first byte chooses how the rest is used: as an event's
-// JSON text, read as an info event and as both answers; or as the plaintext of
+// What a wallet sends: its info event and its answers to pay_invoice,
+// lookup_invoice and get_budget. The first byte chooses how the rest is used:
+// as an event's JSON text, read as an info event and as every answer; or as the plaintext of
 // an answer, which is encrypted here (NIP-44 or NIP-04) into a response event
 // by the wallet, so that reading goes on past the decryption to the answer's
 // JSON.
@@ -61,9 +61,24 @@ void check_lookup(const bantrel::Result<nwc::LookupInvoiceAnswer, std::string>& 
     }
 }
 
-void read_both(const nostr::NostrEvent& event, const nwc::WalletConnection& connection, nwc::Encryption encryption) {
+void check_budget(const bantrel::Result<nwc::GetBudgetAnswer, std::string>& answer) {
+    if (!answer) {
+        check(!answer.error().empty(), "a refusal says why");
+        return;
+    }
+    if (const auto* budget = std::get_if<nwc::WalletBudget>(&*answer)) {
+        check(!budget->renews_at || *budget->renews_at >= 0, "a renewal time is not negative");
+        check(budget->renewal_period.size() <= 40, "a renewal period is one bounded line");
+        for (char c : budget->renewal_period) check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f, "printable");
+    } else if (const auto* error = std::get_if<nwc::WalletError>(&*answer)) {
+        check(!error->code.empty(), "a wallet error has a code");
+    }
+}
+
+void read_all(const nostr::NostrEvent& event, const nwc::WalletConnection& connection, nwc::Encryption encryption) {
     check_answer(nwc::read_pay_invoice_response(event, connection, encryption, request_id));
     check_lookup(nwc::read_lookup_invoice_response(event, connection, encryption, request_id, payment_hash));
+    check_budget(nwc::read_get_budget_response(event, connection, encryption, request_id));
 }
 
 }  // namespace
@@ -81,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)nwc::choose_encryption(*info, true);
         }
         for (auto encryption : {nwc::Encryption::nip44_v2, nwc::Encryption::nip04})
-            read_both(*event, peers.connection, encryption);
+            read_all(*event, peers.connection, encryption);
         return 0;
     }
     const auto encryption = mode == 1 ? nwc::Encryption::nip44_v2 : nwc::Encryption::nip04;
@@ -95,6 +110,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     event.kind = nwc::response_kind;
     event.tags = {{"p", client.to_hex()}, {"e", request_id}};
     event.content = std::move(*content);
-    read_both(event, peers.connection, encryption);
+    read_all(event, peers.connection, encryption);
     return 0;
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 namespace bantrel::nwc {
 namespace {
@@ -147,8 +148,14 @@ std::string printable(std::string_view text, std::size_t limit = 200) {
     return out;
 }
 
-std::string refusal_text(const WalletError& error) {
-    return printable(error.code, 40) + (error.message.empty() ? "" : ": " + printable(error.message));
+// A whole, non-negative number of the result, or nothing when absent or null.
+Result<std::optional<std::uint64_t>, std::string> whole_number(const Json& result, std::string_view name) {
+    const Json* value = member(result, name);
+    if (value == nullptr || value->is_null()) return std::optional<std::uint64_t>();
+    if (!value->is_number_unsigned()) {
+        return fail("the wallet's " + std::string(name) + " is not a whole number");
+    }
+    return std::optional<std::uint64_t>(value->get<std::uint64_t>());
 }
 
 }  // namespace
@@ -199,6 +206,17 @@ Result<nostr::NostrEvent, std::string> lookup_invoice_request(const WalletConnec
                           created_at, expiration);
 }
 
+Result<nostr::NostrEvent, std::string> get_budget_request(const WalletConnection& connection,
+                                                          Encryption encryption,
+                                                          std::int64_t created_at,
+                                                          std::optional<std::int64_t> expiration) {
+    return wallet_request(connection, encryption, get_budget_method, Json::object(), created_at, expiration);
+}
+
+std::string error_text(const WalletError& error) {
+    return printable(error.code, 40) + (error.message.empty() ? "" : ": " + printable(error.message));
+}
+
 bool proves_nothing_attempted(std::string_view code) {
     return std::find(nothing_attempted_codes.begin(), nothing_attempted_codes.end(), code) !=
            nothing_attempted_codes.end();
@@ -230,8 +248,8 @@ Result<PayInvoiceAnswer, std::string> read_pay_invoice_response(const nostr::Nos
 WalletOutcome outcome_of(const PayInvoiceAnswer& answer) {
     if (const auto* preimage = std::get_if<Preimage>(&answer)) return Paid{preimage->hex, preimage->fees_paid_msat};
     const auto& error = std::get<WalletError>(answer);
-    if (proves_nothing_attempted(error.code)) return NotPaid{"the wallet refused the payment: " + refusal_text(error)};
-    return OutcomeUnknown{"the wallet answered " + refusal_text(error)};
+    if (proves_nothing_attempted(error.code)) return NotPaid{"the wallet refused the payment: " + error_text(error)};
+    return OutcomeUnknown{"the wallet answered " + error_text(error)};
 }
 
 Result<LookupInvoiceAnswer, std::string> read_lookup_invoice_response(const nostr::NostrEvent& event,
@@ -275,7 +293,7 @@ Result<LookupInvoiceAnswer, std::string> read_lookup_invoice_response(const nost
 
 WalletOutcome outcome_of(const LookupInvoiceAnswer& answer) {
     if (const auto* error = std::get_if<WalletError>(&answer)) {
-        return OutcomeUnknown{"the wallet's lookup answered " + refusal_text(*error)};
+        return OutcomeUnknown{"the wallet's lookup answered " + error_text(*error)};
     }
     const auto& lookup = std::get<InvoiceLookup>(answer);
     if (lookup.state == "settled" && lookup.preimage) return Paid{*lookup.preimage, lookup.fees_paid_msat};
@@ -284,6 +302,41 @@ WalletOutcome outcome_of(const LookupInvoiceAnswer& answer) {
     }
     return OutcomeUnknown{"the wallet reports the payment " +
                           (lookup.state.empty() ? std::string("without a state") : printable(lookup.state, 40))};
+}
+
+Result<GetBudgetAnswer, std::string> read_get_budget_response(const nostr::NostrEvent& event,
+                                                              const WalletConnection& connection,
+                                                              Encryption encryption,
+                                                              std::string_view request_id) {
+    auto body = response_body(event, connection, encryption, request_id, get_budget_method);
+    if (!body) return fail(std::move(body.error()));
+    auto error = error_of(*body);
+    if (!error) return fail(std::move(error.error()));
+    if (*error) return GetBudgetAnswer{std::move(**error)};
+    const Json* result = member(*body, "result");
+    if (result == nullptr || !result->is_object()) {
+        return fail(std::string("the wallet's response has neither a result nor an error"));
+    }
+    if (result->empty()) return GetBudgetAnswer{NoBudget{}};
+    auto used = whole_number(*result, "used_budget");
+    if (!used) return fail(std::move(used.error()));
+    auto total = whole_number(*result, "total_budget");
+    if (!total) return fail(std::move(total.error()));
+    if (!*used || !*total) return fail(std::string("the wallet's budget lacks used_budget or total_budget"));
+    auto renews_at = whole_number(*result, "renews_at");
+    if (!renews_at) return fail(std::move(renews_at.error()));
+    WalletBudget budget{**used, **total, std::nullopt, ""};
+    if (*renews_at) {
+        if (**renews_at > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+            return fail(std::string("the wallet's renews_at is out of range"));
+        }
+        budget.renews_at = static_cast<std::int64_t>(**renews_at);
+    }
+    if (const Json* period = member(*result, "renewal_period"); period != nullptr && !period->is_null()) {
+        if (!period->is_string()) return fail(std::string("the wallet's renewal_period is not a text"));
+        budget.renewal_period = printable(period->get<std::string>(), 40);
+    }
+    return GetBudgetAnswer{std::move(budget)};
 }
 
 }  // namespace bantrel::nwc

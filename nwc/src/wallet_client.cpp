@@ -145,13 +145,15 @@ net::awaitable<void> search_info(std::shared_ptr<InfoSearch> search, relay::Rela
 }
 
 // Tells whether an event is the wallet's answer to the request, and what it says.
-using AnswerReader = std::function<std::optional<WalletOutcome>(const nostr::NostrEvent&)>;
+template <typename Answer>
+using AnswerReader = std::function<std::optional<Answer>(const nostr::NostrEvent&)>;
 
 // What the relays of one request have told so far.
+template <typename Answer>
 struct Exchange {
     explicit Exchange(const net::any_io_executor& executor) : done(executor) {}
     net::steady_timer done;  // cancelled when an answer came or every relay has ended
-    std::optional<WalletOutcome> answer;
+    std::optional<Answer> answer;
     std::vector<std::shared_ptr<RelayConnection>> open;
     std::vector<std::string> problems;
     int running = 0;
@@ -164,11 +166,12 @@ struct Exchange {
 };
 
 // Sends the request through one relay and waits there for the answer.
-net::awaitable<void> exchange_through(std::shared_ptr<Exchange> state, relay::RelayUrl url,
+template <typename Answer>
+net::awaitable<void> exchange_through(std::shared_ptr<Exchange<Answer>> state, relay::RelayUrl url,
                                       std::shared_ptr<const WalletConnection> connection,
-                                      nostr::NostrEvent request, AnswerReader read,
+                                      nostr::NostrEvent request, AnswerReader<Answer> read,
                                       std::shared_ptr<net::ssl::context> tls, relay::ConnectionLimits limits) {
-    const RelayEnds<Exchange> finish{*state};
+    const RelayEnds<Exchange<Answer>> finish{*state};
     auto opened = co_await RelayConnection::open(url, *tls, limits);
     if (!opened) {
         state->problems.push_back(opened.error());
@@ -226,8 +229,9 @@ net::awaitable<void> exchange_through(std::shared_ptr<Exchange> state, relay::Re
     }
 }
 
+template <typename Answer>
 struct ExchangeEnd {
-    std::optional<WalletOutcome> answer;
+    std::optional<Answer> answer;
     bool maybe_sent = false;  // some relay may have got a byte of the request
     bool timed_out = false;   // some relay still waited when the time was up
     std::string problems;
@@ -235,12 +239,13 @@ struct ExchangeEnd {
 
 // Sends `request` through every relay of the wallet at once and waits, at
 // most `timeout`, for the first answer `read` accepts.
-net::awaitable<ExchangeEnd> exchange(std::shared_ptr<const WalletConnection> connection,
-                                     std::shared_ptr<net::ssl::context> tls, relay::ConnectionLimits limits,
-                                     std::chrono::steady_clock::duration timeout, nostr::NostrEvent request,
-                                     AnswerReader read) {
+template <typename Answer>
+net::awaitable<ExchangeEnd<Answer>> exchange(std::shared_ptr<const WalletConnection> connection,
+                                             std::shared_ptr<net::ssl::context> tls, relay::ConnectionLimits limits,
+                                             std::chrono::steady_clock::duration timeout, nostr::NostrEvent request,
+                                             AnswerReader<Answer> read) {
     const auto executor = co_await net::this_coro::executor;
-    auto state = std::make_shared<Exchange>(executor);
+    auto state = std::make_shared<Exchange<Answer>>(executor);
     state->running = static_cast<int>(connection->relays.size());
     for (const auto& url : connection->relays) {
         net::co_spawn(executor, exchange_through(state, url, connection, request, read, tls, limits),
@@ -253,7 +258,7 @@ net::awaitable<ExchangeEnd> exchange(std::shared_ptr<const WalletConnection> con
     const bool timed_out = state->running > 0;
     state->over = true;
     for (auto& relay : state->open) relay->close();
-    co_return ExchangeEnd{std::move(state->answer), state->maybe_sent > 0, timed_out, joined(state->problems)};
+    co_return ExchangeEnd<Answer>{std::move(state->answer), state->maybe_sent > 0, timed_out, joined(state->problems)};
 }
 
 }  // namespace wallet_client_detail
@@ -294,6 +299,12 @@ net::awaitable<Result<WalletInfo, std::string>> WalletClient::info() {
     co_return *info_;
 }
 
+net::awaitable<Result<bool, std::string>> WalletClient::offers(std::string_view method) {
+    auto info = co_await this->info();
+    if (!info) co_return fail(std::move(info.error()));
+    co_return info->methods.contains(method);
+}
+
 net::awaitable<Result<Encryption, std::string>> WalletClient::encryption_for(std::string_view method) {
     auto info = co_await this->info();
     if (!info) co_return fail(std::move(info.error()));
@@ -308,14 +319,14 @@ net::awaitable<WalletOutcome> WalletClient::pay_invoice(std::string invoice) {
     auto request = pay_invoice_request(*connection_, *encryption, invoice, window.created_at, window.expiration);
     if (!request) co_return NotPaid{std::move(request.error())};
 
-    AnswerReader read = [connection = connection_, encryption = *encryption,
-                         id = request->id](const nostr::NostrEvent& event) -> std::optional<WalletOutcome> {
+    AnswerReader<WalletOutcome> read = [connection = connection_, encryption = *encryption,
+                                        id = request->id](const nostr::NostrEvent& event) -> std::optional<WalletOutcome> {
         auto answer = read_pay_invoice_response(event, *connection, encryption, id);
         if (!answer) return std::nullopt;
         return outcome_of(*answer);
     };
-    auto end = co_await exchange(connection_, tls_, settings_.limits, settings_.answer_timeout,
-                                 std::move(*request), std::move(read));
+    auto end = co_await exchange<WalletOutcome>(connection_, tls_, settings_.limits, settings_.answer_timeout,
+                                                std::move(*request), std::move(read));
     if (end.answer) co_return std::move(*end.answer);
     if (!end.maybe_sent) co_return NotPaid{"no relay of the wallet got the request: " + end.problems};
     co_return OutcomeUnknown{end.timed_out ? "no answer from the wallet in time"
@@ -330,18 +341,37 @@ net::awaitable<WalletOutcome> WalletClient::lookup_invoice(std::string payment_h
         lookup_invoice_request(*connection_, *encryption, payment_hash, window.created_at, window.expiration);
     if (!request) co_return OutcomeUnknown{"cannot ask the wallet: " + request.error()};
 
-    AnswerReader read = [connection = connection_, encryption = *encryption, id = request->id,
-                         payment_hash](const nostr::NostrEvent& event) -> std::optional<WalletOutcome> {
+    AnswerReader<WalletOutcome> read = [connection = connection_, encryption = *encryption, id = request->id,
+                                        payment_hash](const nostr::NostrEvent& event) -> std::optional<WalletOutcome> {
         auto answer = read_lookup_invoice_response(event, *connection, encryption, id, payment_hash);
         if (!answer) return std::nullopt;
         return outcome_of(*answer);
     };
-    auto end = co_await exchange(connection_, tls_, settings_.limits, settings_.answer_timeout,
-                                 std::move(*request), std::move(read));
+    auto end = co_await exchange<WalletOutcome>(connection_, tls_, settings_.limits, settings_.answer_timeout,
+                                                std::move(*request), std::move(read));
     if (end.answer) co_return std::move(*end.answer);
     co_return OutcomeUnknown{end.timed_out ? "the wallet did not answer the lookup in time"
                                            : "the relays ended before the wallet answered the lookup: " +
                                                  end.problems};
+}
+
+net::awaitable<Result<GetBudgetAnswer, std::string>> WalletClient::get_budget() {
+    auto encryption = co_await encryption_for(get_budget_method);
+    if (!encryption) co_return fail(std::move(encryption.error()));
+    const auto window = request_window(settings_);
+    auto request = get_budget_request(*connection_, *encryption, window.created_at, window.expiration);
+    if (!request) co_return fail(std::move(request.error()));
+
+    AnswerReader<GetBudgetAnswer> read = [connection = connection_, encryption = *encryption,
+                                          id = request->id](const nostr::NostrEvent& event) {
+        auto answer = read_get_budget_response(event, *connection, encryption, id);
+        return answer ? std::optional(std::move(*answer)) : std::nullopt;
+    };
+    auto end = co_await exchange<GetBudgetAnswer>(connection_, tls_, settings_.limits, settings_.answer_timeout,
+                                                  std::move(*request), std::move(read));
+    if (end.answer) co_return std::move(*end.answer);
+    co_return fail(end.timed_out ? std::string("the wallet did not answer in time")
+                                 : "the relays ended before the wallet answered: " + end.problems);
 }
 
 }  // namespace bantrel::nwc

@@ -94,6 +94,9 @@ TEST(WalletRequests, SignedByTheConnectionAndReadableOnlyByTheWallet) {
         {"lookup_invoice",
          [&](nwc::Encryption e) { return nwc::lookup_invoice_request(peers.connection, e, hash, 1700000000, 1700000060); },
          R"({"method":"lookup_invoice","params":{"payment_hash":"cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc"}})"},
+        {"get_budget",
+         [&](nwc::Encryption e) { return nwc::get_budget_request(peers.connection, e, 1700000000, 1700000060); },
+         R"({"method":"get_budget","params":{}})"},
     };
     for (const auto& r : requests)
     for (auto encryption : {nwc::Encryption::nip44_v2, nwc::Encryption::nip04}) {
@@ -298,6 +301,103 @@ TEST(LookupInvoiceResponse, StatesAreReadForWhatTheyProve) {
         auto read = nwc::read_lookup_invoice_response(c.event, peers.connection, nwc::Encryption::nip44_v2, request_id, hash);
         ASSERT_FALSE(read) << c.name;
         EXPECT_NE(read.error().find(c.reason), std::string::npos) << c.name << ": " << read.error();
+    }
+}
+
+TEST(GetBudgetResponse, ReadsTheWalletsLimitOrItsAbsenceAndRefusesTheRest) {
+    Peers peers;
+    const std::string request_id(64, 'e');
+    const nostr::Tags ours = {{"p", peers.client}, {"e", request_id}};
+    auto body = [](const std::string& result) {
+        return R"({"result_type":"get_budget","error":null,"result":)" + result + "}";
+    };
+    auto read = [&](const nostr::NostrEvent& event, nwc::Encryption encryption = nwc::Encryption::nip44_v2) {
+        return nwc::read_get_budget_response(event, peers.connection, encryption, request_id);
+    };
+
+    const struct {
+        const char* name;
+        std::string result;
+        nwc::WalletBudget expected;
+    } budgets[] = {
+        {"monthly, renewal time given",
+         R"({"used_budget":10000,"total_budget":100000,"renews_at":1700000000,"renewal_period":"monthly"})",
+         {10000, 100000, 1700000000, "monthly"}},
+        {"never renewed, no time", R"({"used_budget":0,"total_budget":21000,"renewal_period":"never"})",
+         {0, 21000, std::nullopt, "never"}},
+        {"only the two amounts", R"({"used_budget":1500,"total_budget":1000})", {1500, 1000, std::nullopt, ""}},
+        {"null extras", R"({"used_budget":1,"total_budget":2,"renews_at":null,"renewal_period":null})",
+         {1, 2, std::nullopt, ""}},
+        {"a period's odd text is one bounded line", R"({"used_budget":1,"total_budget":2,"renewal_period":"we\nekly)" +
+                                                        std::string(60, 'y') + R"("})",
+         {1, 2, std::nullopt, "we ekly" + std::string(33, 'y')}},
+    };
+    for (const auto& c : budgets) {
+        for (auto encryption : {nwc::Encryption::nip44_v2, nwc::Encryption::nip04}) {
+            auto answer = read(peers.response(body(c.result), peers.wallet_key, ours, encryption), encryption);
+            ASSERT_TRUE(answer) << c.name << ": " << answer.error();
+            const auto* budget = std::get_if<nwc::WalletBudget>(&*answer);
+            ASSERT_NE(budget, nullptr) << c.name;
+            EXPECT_EQ(budget->used_msat, c.expected.used_msat) << c.name;
+            EXPECT_EQ(budget->total_msat, c.expected.total_msat) << c.name;
+            EXPECT_EQ(budget->renews_at, c.expected.renews_at) << c.name;
+            EXPECT_EQ(budget->renewal_period, c.expected.renewal_period) << c.name;
+        }
+    }
+
+    // No budget: NIP-47's empty result.
+    auto none = read(peers.response(body("{}"), peers.wallet_key, ours));
+    ASSERT_TRUE(none) << none.error();
+    EXPECT_TRUE(std::holds_alternative<nwc::NoBudget>(*none));
+
+    auto error = read(peers.response(
+        R"({"result_type":"get_budget","result":null,"error":{"code":"NOT_IMPLEMENTED","message":"no budgets here"}})",
+        peers.wallet_key, ours));
+    ASSERT_TRUE(error) << error.error();
+    EXPECT_EQ(std::get<nwc::WalletError>(*error).code, "NOT_IMPLEMENTED");
+    EXPECT_EQ(std::get<nwc::WalletError>(*error).message, "no budgets here");
+
+    const struct {
+        const char* name;
+        nostr::NostrEvent event;
+        const char* reason;
+    } refused[] = {
+        {"a pay_invoice answer",
+         peers.response(R"({"result_type":"pay_invoice","result":{"used_budget":1,"total_budget":2}})", peers.wallet_key, ours),
+         "not for get_budget"},
+        {"no result_type", peers.response(R"({"result":{"used_budget":1,"total_budget":2}})", peers.wallet_key, ours),
+         "not for get_budget"},
+        {"another request", peers.response(body("{}"), peers.wallet_key, {{"e", std::string(64, 'f')}}), "another request"},
+        {"signed by another key", peers.response(body("{}"), key('5'), ours), "not signed by the wallet"},
+        {"other encryption", peers.response(body("{}"), peers.wallet_key, ours, nwc::Encryption::nip04), "decrypt"},
+        {"no result", peers.response(R"({"result_type":"get_budget"})", peers.wallet_key, ours), "neither"},
+        {"result as a list", peers.response(body("[]"), peers.wallet_key, ours), "neither"},
+        {"total without used", peers.response(body(R"({"total_budget":2})"), peers.wallet_key, ours), "lacks"},
+        {"used without total", peers.response(body(R"({"used_budget":2})"), peers.wallet_key, ours), "lacks"},
+        {"only a period", peers.response(body(R"({"renewal_period":"daily"})"), peers.wallet_key, ours), "lacks"},
+        {"negative used", peers.response(body(R"({"used_budget":-1,"total_budget":2})"), peers.wallet_key, ours),
+         "used_budget is not a whole number"},
+        {"total as text", peers.response(body(R"({"used_budget":1,"total_budget":"2"})"), peers.wallet_key, ours),
+         "total_budget is not a whole number"},
+        {"fractional total", peers.response(body(R"({"used_budget":1,"total_budget":2.5})"), peers.wallet_key, ours),
+         "total_budget is not a whole number"},
+        {"renews_at as text",
+         peers.response(body(R"({"used_budget":1,"total_budget":2,"renews_at":"soon"})"), peers.wallet_key, ours),
+         "renews_at is not a whole number"},
+        {"renews_at past any time",
+         peers.response(body(R"({"used_budget":1,"total_budget":2,"renews_at":18446744073709551615})"), peers.wallet_key,
+                        ours),
+         "out of range"},
+        {"period as a number",
+         peers.response(body(R"({"used_budget":1,"total_budget":2,"renewal_period":7})"), peers.wallet_key, ours),
+         "renewal_period"},
+        {"error without code",
+         peers.response(R"({"result_type":"get_budget","error":{"message":"x"}})", peers.wallet_key, ours), "no code"},
+    };
+    for (const auto& c : refused) {
+        auto answer = read(c.event);
+        ASSERT_FALSE(answer) << c.name;
+        EXPECT_NE(answer.error().find(c.reason), std::string::npos) << c.name << ": " << answer.error();
     }
 }
 

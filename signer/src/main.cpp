@@ -10,6 +10,7 @@
 #include "secret_input.hpp"
 #include "server.hpp"
 #include "signer_methods.hpp"
+#include "wallet_budget.hpp"
 #include "wallet_encryption.hpp"
 #include "wallet_file.hpp"
 #include "wallet_payments.hpp"
@@ -49,6 +50,17 @@ std::string relay_list(const bantrel::nwc::WalletConnection& connection) {
     return out;
 }
 
+// The wallet's own limit, asked once the connection is stored; whatever
+// happens there, the connection stands.
+void tell_wallet_budget(bantrel::nwc::WalletConnection connection, const std::string& wallet_path) {
+    const auto note = budget_note(ask_wallet_budget(std::move(connection), wallet_encryption_path(wallet_path), log_line));
+    if (note.failure) {
+        log_line(note.text);
+    } else {
+        std::cout << note.text << std::endl;
+    }
+}
+
 // The URI comes on standard input, so it never shows in a process list or a
 // shell's history.
 int connect_wallet_from_input(const std::string& wallet_path) {
@@ -71,6 +83,7 @@ int connect_wallet_from_input(const std::string& wallet_path) {
     }
     std::cout << "wallet " << connection->wallet.to_hex() << " connected (" << relay_list(*connection)
               << "); stored in " << wallet_path << std::endl;
+    tell_wallet_budget(std::move(*connection), wallet_path);
     return 0;
 }
 

@@ -69,9 +69,8 @@ nwc::WalletSettings wallet_settings_of(const PaymentSettings& settings) {
     return wallet;
 }
 
-// The client of the user's wallet, told whether the wallet offered NIP-44 v2
-// before (and so is never spoken to with NIP-04), and remembering it when it
-// first does.
+}  // namespace
+
 nwc::WalletClient wallet_client(nwc::WalletConnection connection, const nwc::WalletSettings& settings,
                                 std::string encryption_memory, const std::function<void(const std::string&)>& log) {
     const auto wallet = connection.wallet;
@@ -85,8 +84,6 @@ nwc::WalletClient wallet_client(nwc::WalletConnection connection, const nwc::Wal
     return nwc::WalletClient(std::move(connection), std::make_shared<net::ssl::context>(relay::make_tls_context()),
                              settings, !seen || *seen, std::move(remember));
 }
-
-}  // namespace
 
 // Not in the unnamed namespace: coroutine frames hold one.
 // Marks a payment hash as being worked on for as long as it lives.

@@ -28,6 +28,12 @@ struct PaymentSettings {
     std::chrono::seconds answer_timeout{60};
 };
 
+// The client of the user's wallet, told whether the wallet offered NIP-44 v2
+// before (and so is never spoken to with NIP-04; `encryption_memory` is the
+// file of wallet_encryption.hpp), and remembering it when it first does.
+nwc::WalletClient wallet_client(nwc::WalletConnection connection, const nwc::WalletSettings& settings,
+                                std::string encryption_memory, const std::function<void(const std::string&)>& log);
+
 class WalletPayments {
 public:
     // `ledger` may be an error (a damaged payment log): then every payment is

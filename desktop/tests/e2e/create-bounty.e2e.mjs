@@ -47,6 +47,13 @@ test("a bounty posted through the form is signed by our signer, reaches the rela
   const pubkey = nip19.decode(key.npub).data;
 
   await signInWithRelay(session, relay.url);
+  // Every report of the page's policy from here on (nothing reloads the page
+  // again): the form, its topic picker, posting and the list work within it.
+  await session.run(`
+    window.__policyReports = [];
+    document.addEventListener("securitypolicyviolation",
+      (event) => window.__policyReports.push(event.effectiveDirective + " " + event.blockedURI), true);
+    return true;`);
   await fillBountyForm(session, { title: "Desktop bounty", description: "Make it **fast**.", topic: "lightning", reward: "21000" });
   await session.click('a[aria-label="Markdown guide"]');
   await session.click('button[type="submit"]');
@@ -72,4 +79,5 @@ test("a bounty posted through the form is signed by our signer, reaches the rela
   }
   assert.deepEqual(opened, [MARKDOWN_GUIDE]);
   assert.match(await session.run(`return location.href;`), /^bantrel:\/\/app\//);
+  assert.deepEqual(await session.run(`return window.__policyReports;`), []);
 });

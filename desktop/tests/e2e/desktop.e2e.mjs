@@ -13,6 +13,7 @@ import { promisify } from "node:util";
 import {
   ProbedProgram, Session, generateKey, importWeb, makeInvoice, requiredEnv, startDriver, startScriptedPeer,
   startSigner, startXvfb, tempDir, viewableWindows, recordDefaultHandler, webProcessesBelow, programEnv, INVOKE, SOCKET_PATH,
+  PAGE_DRAWN, buttonNamed,
 } from "./harness.mjs";
 
 const programBinary = requiredEnv("BANTREL_DESKTOP_AUTOMATION");
@@ -77,6 +78,40 @@ test("one window 'Bantrel Desktop' of 800 x 600 shows the embedded start page", 
   assert.equal(page.rootClass, "mx-auto w-full");
   assert.match(page.script, /^bantrel:\/\/app\/assets\/index-[\w-]+\.js$/);
   assert.ok(page.rendered > 0, "the application script ran and drew into #root");
+});
+
+test("the page's Content Security Policy holds in the window: text is not run as code, injected script does not run", async () => {
+  // Tried from a task of the page's own (a timer), as a rendering fault's
+  // script would be; WebDriver's own script is the browser's tooling.
+  const outcome = await session.run(`
+    const policy = document.querySelector('head > meta[http-equiv="Content-Security-Policy"]')?.content ?? "";
+    const seen = [];
+    const record = (event) => seen.push(event.effectiveDirective);
+    document.addEventListener("securitypolicyviolation", record, true);
+    const tried = await new Promise((resolve) => setTimeout(() => {
+      let evaluation;
+      try {
+        evaluation = String(eval("1 + 1"));
+      } catch (error) {
+        evaluation = error.name;
+      }
+      const script = document.createElement("script");
+      script.textContent = "window.__injected = 'script'";
+      document.body.append(script);
+      const holder = document.createElement("div");
+      holder.innerHTML = '<img src="/no-such-image.png" onerror="window.__injected = \\'handler\\'">';
+      document.body.append(holder);
+      resolve(evaluation);
+    }));
+    for (let i = 0; i < 100 && seen.length < 3; i++) await new Promise((r) => setTimeout(r, 20));
+    document.removeEventListener("securitypolicyviolation", record, true);
+    return { policy, evaluation: tried, injected: window.__injected ?? null, seen: seen.sort() };`);
+  assert.match(outcome.policy, /(^|; )script-src 'self';/);
+  assert.equal(outcome.evaluation, "EvalError");
+  assert.equal(outcome.injected, null, "an injected script ran");
+  assert.deepEqual(outcome.seen, ["script-src", "script-src-attr", "script-src-elem"]);
+  // The page goes on working: it still draws and asks the signer.
+  assert.deepEqual(await session.invoke("login"), { outcome: "resolved", value: key.npub });
 });
 
 test("unknown and case-different command names are rejected", async () => {
@@ -158,6 +193,31 @@ test("a signer failure reaches the page as a rejection with the failure's name",
   await useNoSigner();
   assert.deepEqual(await session.invoke("login"),
                    { outcome: "rejected", value: "login: UdsClientError(ServerNotRunning)" });
+});
+
+test("with no signer listening, the sign-in screen says what the signer is and how to start one", async () => {
+  await useNoSigner();
+  await session.click('a[href="/signin"]');
+  await session.waitFor(buttonNamed("Nostr Extension"), "the sign-in page");
+  await session.clickButton("Nostr Extension");
+  const help = await session.waitFor(`
+    const help = document.querySelector('section[aria-labelledby="no-signer-title"]');
+    return help && { title: help.querySelector("h2").textContent, commands: [...help.querySelectorAll("code")].map((c) => c.textContent) };`,
+    "the signer's start-up help");
+  assert.deepEqual(help, {
+    title: "Signer not running",
+    commands: ["bantrel-signer --import", "bantrel-signer --generate", "systemctl --user start bantrel-signer", "bantrel-signer"],
+  });
+
+  // Once the signer runs, the same button signs in.
+  await useSigner();
+  await session.clickButton("Nostr Extension");
+  const stored = await session.waitFor(
+    `return location.pathname === "/" && localStorage.getItem("pubkey-storage");`, "the signed-in home screen");
+  assert.equal(JSON.parse(stored).state.pubkey, nostr.nip19.decode(key.npub).data);
+  await session.run(`localStorage.removeItem("pubkey-storage"); return true;`);
+  await session.refresh();
+  await session.waitFor(PAGE_DRAWN, "the page");
 });
 
 test("a reload while a command waits drops that answer and disturbs nothing", async () => {

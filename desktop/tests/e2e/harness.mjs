@@ -2,7 +2,7 @@
 // driving the program's automation build, our signer (or a scripted peer) on a
 // socket of this run's own, and a few Nostr/BOLT11 helpers from the web
 // client's packages.
-import { spawn, spawnSync, execFile } from "node:child_process";
+import { spawn, execFile } from "node:child_process";
 import { createRequire } from "node:module";
 import { once } from "node:events";
 import fs from "node:fs";
@@ -121,10 +121,20 @@ export async function startSigner(signerBinary, keyFile, extraArgs = []) {
 }
 
 // Stores a Nostr Wallet Connect URI beside the key, handed over on standard
-// input as a user does.
-export function connectWallet(signerBinary, keyFile, uri) {
-  const result = spawnSync(signerBinary, ["--connect-wallet", "--key-file", keyFile], { input: uri, encoding: "utf8" });
-  if (result.status !== 0) throw new Error(`--connect-wallet failed: ${result.stderr}`);
+// input as a user does. The signer then asks the wallet its budget, perhaps
+// through a relay of this process: so this process is not blocked meanwhile.
+export async function connectWallet(signerBinary, keyFile, uri) {
+  const child = spawn(signerBinary, ["--connect-wallet", "--key-file", keyFile], { stdio: ["pipe", "pipe", "pipe"] });
+  let output = "";
+  child.stdout.on("data", (d) => (output += d));
+  child.stderr.on("data", (d) => (output += d));
+  const status = await new Promise((resolve, reject) => {
+    child.on("error", reject);
+    child.on("close", resolve);
+    child.stdin.end(uri);
+  });
+  if (status !== 0) throw new Error(`--connect-wallet failed: ${output}`);
+  return output;
 }
 
 // A scripted signer: answers each request with `answer(requestText)` (a JSON

@@ -40,7 +40,7 @@ before(async () => {
 
   xvfb = await startXvfb();
   key = await generateKey(signerBinary, keyDir);
-  connectWallet(signerBinary, key.keyFile, wallet.connectionUri());
+  await connectWallet(signerBinary, key.keyFile, wallet.connectionUri());
   signer = await startSigner(signerBinary, key.keyFile);
   driver = await startDriver({
     ...programEnv(xvfb.display, home),

@@ -95,8 +95,14 @@ export async function startWorld({ walletMode = "success", encryptions = undefin
       world.outputs.push(result.stdout, result.stderr);
       return result;
     },
-    connect(uri = wallet.connectionUri()) {
-      return world.run(["--connect-wallet", "--key-file", keyFile], uri);
+    /**
+     * Runs --connect-wallet with `uri` on standard input. It asks the wallet
+     * its budget, through the relay of this process: hence not run blocking.
+     */
+    async connect(uri = wallet.connectionUri()) {
+      const result = await runWaiting(["--connect-wallet", "--key-file", keyFile], uri);
+      world.outputs.push(result.stdout, result.stderr);
+      return result;
     },
     async startSigner(extra = []) {
       await world.stopSigner();
@@ -162,6 +168,24 @@ export async function startWorld({ walletMode = "success", encryptions = undefin
 function run(args, input = undefined) {
   const result = spawnSync(SIGNER, args, { input, encoding: "utf8", timeout: 30_000 });
   return { status: result.status, stdout: result.stdout ?? "", stderr: result.stderr ?? "" };
+}
+
+// As run, without blocking this process (whose relay and wallet the program may talk to).
+function runWaiting(args, input) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(SIGNER, args, { stdio: ["pipe", "pipe", "pipe"] });
+    started.add(child);
+    const output = { stdout: "", stderr: "" };
+    child.stdout.on("data", (d) => (output.stdout += d));
+    child.stderr.on("data", (d) => (output.stderr += d));
+    const timer = setTimeout(() => child.kill("SIGKILL"), 30_000);
+    child.on("error", reject);
+    child.on("close", (status) => {
+      clearTimeout(timer);
+      resolve({ status, ...output });
+    });
+    child.stdin.end(input);
+  });
 }
 
 function exchange(socketPath, text) {

@@ -23,7 +23,7 @@ function assertNoSecret(world) {
 test("a connected wallet pays with NIP-44, the preimage checks out, and the invoice is never sent twice", async () => {
   const world = await startWorld();
   try {
-    const connected = world.connect();
+    const connected = await world.connect();
     assert.equal(connected.status, 0, connected.stderr);
     const walletFile = fs.statSync(path.join(world.dir, "wallet"));
     assert.equal(walletFile.mode & 0o777, 0o600);
@@ -60,7 +60,7 @@ function assertWithinBudget(world, dailySats) {
 test("only NIP-47 codes that prove nothing was attempted free the payment; the others leave it unknown until the wallet says", async () => {
   const world = await startWorld();
   try {
-    world.connect();
+    await world.connect();
     await world.startSigner(QUICK);
     const proven = ["RATE_LIMITED", "QUOTA_EXCEEDED", "INSUFFICIENT_BALANCE", "RESTRICTED", "UNAUTHORIZED", "NOT_IMPLEMENTED", "UNSUPPORTED_ENCRYPTION"];
     for (const code of ERROR_CODES) {
@@ -99,7 +99,7 @@ test("only NIP-47 codes that prove nothing was attempted free the payment; the o
 test("no trustworthy answer is 'payment status unknown', counted against the budget and never sent again", async () => {
   const world = await startWorld();
   try {
-    world.connect();
+    await world.connect();
     // 5 + 5 + 5 + 5 unknown, then a 1-sat payment still fits 21 but not 20.
     await world.startSigner([...QUICK, "--max-daily-sats", "20"]);
     const cases = [
@@ -137,7 +137,7 @@ test("no trustworthy answer is 'payment status unknown', counted against the bud
 test("a wallet that offers only NIP-04 is paid with NIP-04", async () => {
   const world = await startWorld({ encryptions: null });
   try {
-    world.connect();
+    await world.connect();
     await world.startSigner(QUICK);
     const invoice = await world.invoice(21);
     const answer = await world.pay(invoice);
@@ -151,7 +151,7 @@ test("a wallet that offers only NIP-04 is paid with NIP-04", async () => {
 test("the budget caps each payment and the day, and the day's total survives a restart", async () => {
   const world = await startWorld();
   try {
-    world.connect();
+    await world.connect();
     const budget = [...QUICK, "--max-payment-sats", "1000", "--max-daily-sats", "2500"];
     await world.startSigner(budget);
     const big = failedText(await world.pay(await world.invoice(1001)));
@@ -173,7 +173,7 @@ test("the budget caps each payment and the day, and the day's total survives a r
 test("a damaged payment log stops payments with a clear text, and nothing else", async () => {
   const world = await startWorld();
   try {
-    world.connect();
+    await world.connect();
     await world.startSigner(QUICK);
     assert.ok((await world.pay(await world.invoice(100))).result?.Success);
     fs.appendFileSync(path.join(world.dir, "payments.log"), '{"time":1,"payment_hash":"zz"}\n');
@@ -190,7 +190,7 @@ test("a damaged payment log stops payments with a clear text, and nothing else",
 test("other requests are answered while a payment waits for the wallet", async () => {
   const world = await startWorld({ walletMode: "silence" });
   try {
-    world.connect();
+    await world.connect();
     await world.startSigner(["--wallet-timeout", "5"]);
     const order = [];
     const payment = world.pay(await world.invoice(10)).then(() => order.push("payment"));
@@ -216,7 +216,7 @@ test("connecting and disconnecting a wallet", async () => {
       "",
     ];
     for (const uri of bad) {
-      const result = world.connect(uri);
+      const result = await world.connect(uri);
       assert.notEqual(result.status, 0, uri);
       assert.match(result.stderr, /not a wallet connection/);
       assert.equal(fs.existsSync(walletPath), false);
@@ -225,8 +225,8 @@ test("connecting and disconnecting a wallet", async () => {
     assert.equal(failedText(await world.pay(await world.invoice(10))), "no wallet is configured in this signer");
     assert.match(world.signer.output.stdout + world.signer.output.stderr, /payments are off/);
 
-    assert.equal(world.connect().status, 0);
-    const again = world.connect();
+    assert.equal((await world.connect()).status, 0);
+    const again = await world.connect();
     assert.notEqual(again.status, 0);
     assert.match(again.stderr, /already exists/);
 
@@ -250,7 +250,7 @@ test("connecting and disconnecting a wallet", async () => {
 test("amounts are counted as paid: a payment hash reused after a proven failure counts the new amount, and routing fees count", async () => {
   const world = await startWorld();
   try {
-    world.connect();
+    await world.connect();
     const budget = [...QUICK, "--max-payment-sats", "100", "--max-daily-sats", "150"];
     await world.startSigner(budget);
     world.wallet.setMode("error:INSUFFICIENT_BALANCE");
@@ -286,7 +286,7 @@ test("amounts are counted as paid: a payment hash reused after a proven failure 
 test("a wallet that settles and then answers PAYMENT_FAILED: unknown and counted; asked again, answered from lookup_invoice, never sent again", async () => {
   const world = await startWorld({ walletMode: "settle-then-fail" });
   try {
-    world.connect();
+    await world.connect();
     const budget = [...QUICK, "--max-payment-sats", "100", "--max-daily-sats", "150"];
     await world.startSigner(budget);
     const invoice = await world.invoice(100);
@@ -312,7 +312,7 @@ test("a wallet that settles and then answers PAYMENT_FAILED: unknown and counted
 test("a relay that answers OK false yet passes the request on: counted, never sent again", async () => {
   const world = await startWorld();
   try {
-    world.connect();
+    await world.connect();
     await world.startSigner([...QUICK, "--max-payment-sats", "100", "--max-daily-sats", "150"]);
     const refusal = world.relay.refuse((event) => event.kind === 23194, "blocked: not taking it", { forward: true });
     // The wallet got it and its answer comes back: paid, whatever the relay said.
@@ -339,7 +339,7 @@ test("a relay that answers OK false yet passes the request on: counted, never se
 test("an amount past 21 million bitcoin, up to 2^64 msat, is refused before anything is sent", async () => {
   const world = await startWorld();
   try {
-    world.connect();
+    await world.connect();
     await world.startSigner([...QUICK, "--max-payment-sats", "1", "--max-daily-sats", "1"]);
     const cap = 21_000_000n * 100_000_000n * 1000n;
     for (const amount of [2n ** 64n - 1n, 18_446_744_073_709_551_000n, cap + 1000n]) {
@@ -355,7 +355,7 @@ test("an amount past 21 million bitcoin, up to 2^64 msat, is refused before anyt
 test("an invoice of a test network is refused before anything is counted or sent", async () => {
   const world = await startWorld();
   try {
-    world.connect();
+    await world.connect();
     await world.startSigner(QUICK);
     for (const network of ["tb", "tbs", "bcrt", "sb"]) {
       const invoice = world.invoiceFor(1000, undefined, { network });
@@ -376,7 +376,7 @@ test("an invoice of a test network is refused before anything is counted or sent
 test("an invoice being paid is not sent twice at once; without lookup_invoice an unknown payment stays unknown", async () => {
   const world = await startWorld({ walletMode: "silence", methods: ["pay_invoice", "get_info"] });
   try {
-    world.connect();
+    await world.connect();
     await world.startSigner(QUICK);
     const invoice = await world.invoice(10);
     const first = world.pay(invoice);
@@ -398,7 +398,7 @@ test("an invoice being paid is not sent twice at once; without lookup_invoice an
 test("SIGTERM while a payment waits for the wallet: a clean exit; after a restart the payment is asked about, not sent again", async () => {
   const world = await startWorld({ walletMode: "silence" });
   try {
-    world.connect();
+    await world.connect();
     await world.startSigner(["--wallet-timeout", "30"]);
     const invoice = await world.invoice(10);
     const payment = world.pay(invoice).catch((error) => error);
@@ -425,7 +425,7 @@ test("the newest info event of all the wallet's relays counts, and once it offer
     // A relay listed first that serves an hour-old info event without NIP-44.
     await stale.publish(world.wallet.infoEvent({ encryptions: null, createdAt: Math.floor(Date.now() / 1000) - 3600 }));
     const uri = world.wallet.connectionUri().replace("?", `?relay=${encodeURIComponent(stale.url)}&`);
-    assert.equal(world.connect(uri).status, 0);
+    assert.equal((await world.connect(uri)).status, 0);
     await world.startSigner(QUICK);
     assert.ok((await world.pay(await world.invoice(10))).result?.Success);
     assert.equal(world.wallet.requests[0].encryption, "nip44_v2");
@@ -458,7 +458,7 @@ test("a paid line of an older log kept no preimage: the wallet's lookup gives it
   for (const methods of [undefined, ["pay_invoice", "get_info"]]) {
     const world = await startWorld(methods ? { methods } : {});
     try {
-      world.connect();
+      await world.connect();
       await world.startSigner(QUICK);
       const invoice = await world.invoice(10);
       const paid = (await world.pay(invoice)).result?.Success;
@@ -487,7 +487,7 @@ test("a paid line of an older log kept no preimage: the wallet's lookup gives it
 test("a second signer on the same key, on a socket of its own, does not start: one budget for one key", async () => {
   const world = await startWorld();
   try {
-    world.connect();
+    await world.connect();
     await world.startSigner(["--max-daily-sats", "150"]);
     // Run to its end: it must refuse at once rather than serve beside the first.
     const second = world.run(["--key-file", world.keyFile, "--socket", path.join(world.dir, "second.sock"), "--max-daily-sats", "150"]);

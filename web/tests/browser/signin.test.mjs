@@ -43,11 +43,39 @@ describe("sign-in", () => {
   });
 
   const failures = [
-    { name: "signer not running", rejection: "UdsClientError(ServerNotRunning)", title: "Signer not running" },
+    { name: "signer not running", rejection: "UdsClientError(ServerNotRunning)", title: "Signer not running", help: true },
+    { name: "signer's socket failing", rejection: "login: UdsClientError(UdsSocketError)", title: "Connection to the signer failed" },
     { name: "signer refuses", rejection: "ServerError(Rejected)", title: "Sign-in refused" },
     { name: "answer that is no npub", answer: "nsec1notakey", title: "Unexpected answer from the signer" },
     { name: "no desktop shell", noShell: true, title: "Not running in the desktop app" },
   ];
+  it("says what the signer is and how to start one when none listens, then signs in once it runs", async () => {
+    const user = makeUser();
+    const session = await harness.session({ user });
+    // The shell's own rejection when nothing listens on the signer's socket.
+    session.bridge.reject("login", "login: UdsClientError(ServerNotRunning)");
+    const page = await session.open("/signin");
+    await page.getByRole("button", { name: "Nostr Extension" }).click();
+
+    const help = page.getByRole("region", { name: "Signer not running" });
+    await help.waitFor();
+    const text = await help.innerText();
+    assert.match(text, /a small program on this computer that keeps your Nostr key/);
+    for (const command of [
+      "bantrel-signer --import",
+      "bantrel-signer --generate",
+      "systemctl --user start bantrel-signer",
+    ]) {
+      assert.equal(await help.locator("code", { hasText: command }).count(), 1, command);
+    }
+    assert.equal(await page.locator("[data-sonner-toast]").count(), 0, "the page explains; no toast repeats it");
+
+    session.bridge.restore("login");
+    await page.getByRole("button", { name: "Nostr Extension" }).click();
+    await page.waitForURL((url) => url.pathname === "/");
+    assert.deepEqual(await storedSession(page), { state: { pubkey: user.pubkey }, version: 0 });
+  });
+
   for (const failure of failures) {
     it(`explains a failed sign-in (${failure.name}) and offers a way back`, async () => {
       const session = await harness.session({ user: makeUser() });
@@ -60,6 +88,8 @@ describe("sign-in", () => {
       await button.click();
       await page.getByText(failure.title).waitFor();
       assert.equal(await button.isEnabled(), true, "the button comes back");
+      // The start-up help is for a missing signer only.
+      assert.equal(await page.getByRole("region", { name: "Signer not running" }).count(), failure.help ? 1 : 0);
       assert.equal(new URL(page.url()).pathname, "/signin");
       assert.deepEqual(await storedSession(page), { state: {}, version: 0 });
 

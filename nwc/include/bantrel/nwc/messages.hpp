@@ -1,6 +1,6 @@
-// NIP-47 events: the wallet's info event (kind 13194), our pay_invoice and
-// lookup_invoice requests (kind 23194) and the wallet's responses (kind 23195),
-// and what each answer tells about the money.
+// NIP-47 events: the wallet's info event (kind 13194), our pay_invoice,
+// lookup_invoice and get_budget requests (kind 23194) and the wallet's
+// responses (kind 23195), and what each answer tells about the money.
 #pragma once
 
 #include <bantrel/nostr/event.hpp>
@@ -26,6 +26,7 @@ inline constexpr std::int64_t response_kind = 23195;
 // The methods we ask for, as the info event lists them.
 inline constexpr std::string_view pay_invoice_method = "pay_invoice";
 inline constexpr std::string_view lookup_invoice_method = "lookup_invoice";
+inline constexpr std::string_view get_budget_method = "get_budget";
 
 enum class Encryption { nip44_v2, nip04 };
 
@@ -64,6 +65,13 @@ Result<nostr::NostrEvent, std::string> lookup_invoice_request(const WalletConnec
                                                               std::int64_t created_at,
                                                               std::optional<std::int64_t> expiration);
 
+// The signed get_budget request (no parameters), as pay_invoice_request signs
+// and encrypts.
+Result<nostr::NostrEvent, std::string> get_budget_request(const WalletConnection& connection,
+                                                          Encryption encryption,
+                                                          std::int64_t created_at,
+                                                          std::optional<std::int64_t> expiration);
+
 struct Preimage {
     std::string hex;                  // 64 lower-case hex digits, not yet checked against the invoice
     std::uint64_t fees_paid_msat = 0;  // routing fees the wallet reports (0 when it says nothing)
@@ -73,6 +81,10 @@ struct WalletError {
     std::string message;
 };
 using PayInvoiceAnswer = std::variant<Preimage, WalletError>;
+
+// The wallet's error as one bounded line of plain text, fit to show: its
+// code, and its message when it has one.
+std::string error_text(const WalletError& error);
 
 // The NIP-47 error codes that prove the wallet attempted nothing: after one
 // of these no money moved. Every other code (PAYMENT_FAILED may be a timeout
@@ -120,5 +132,26 @@ Result<LookupInvoiceAnswer, std::string> read_lookup_invoice_response(const nost
 // ended without paying, or the invoice can no longer be paid); "pending",
 // "accepted", no state and every error (NOT_FOUND too) OutcomeUnknown.
 WalletOutcome outcome_of(const LookupInvoiceAnswer& answer);
+
+// The spending limit the wallet itself keeps for this connection.
+struct WalletBudget {
+    std::uint64_t used_msat = 0;
+    std::uint64_t total_msat = 0;
+    std::optional<std::int64_t> renews_at;  // seconds since the epoch, when given
+    std::string renewal_period;             // "daily", "weekly", "monthly", "yearly", "never"; "" when not given
+};
+// The wallet keeps no limit for this connection (its result is {}).
+struct NoBudget {};
+using GetBudgetAnswer = std::variant<WalletBudget, NoBudget, WalletError>;
+
+// Reads the wallet's response to our get_budget request `request_id` with the
+// checks of read_pay_invoice_response, result_type "get_budget": a result
+// with used_budget and total_budget (whole msat), renews_at (whole seconds)
+// and renewal_period (a text, one line of at most 40 characters) when given;
+// an empty result is NoBudget.
+Result<GetBudgetAnswer, std::string> read_get_budget_response(const nostr::NostrEvent& event,
+                                                              const WalletConnection& connection,
+                                                              Encryption encryption,
+                                                              std::string_view request_id);
 
 }  // namespace bantrel::nwc

@@ -1,5 +1,5 @@
-// Pays invoices through a NIP-47 wallet service and asks it how a payment
-// ended: reads the wallet's info event once (the newest any of its relays
+// Pays invoices through a NIP-47 wallet service, asks it how a payment
+// ended and what budget it keeps for us: reads the wallet's info event once (the newest any of its relays
 // holds), sends requests to all the wallet's relays and waits, for a bounded
 // time, for the wallet's answer.
 #pragma once
@@ -34,6 +34,13 @@ public:
     // How the payment of `payment_hash` (64 lower-case hex digits) ended, by
     // the wallet's lookup_invoice; unknown when the wallet does not offer it.
     net::awaitable<WalletOutcome> lookup_invoice(std::string payment_hash);
+    // Whether the wallet's info event offers `method`; an error when the info
+    // cannot be read.
+    net::awaitable<Result<bool, std::string>> offers(std::string_view method);
+    // The wallet's own budget for this connection, by get_budget; an error
+    // when the wallet does not offer it or no answer can be read in time. It
+    // moves no money, so nothing is lost when the answer never comes.
+    net::awaitable<Result<GetBudgetAnswer, std::string>> get_budget();
 
 private:
     net::awaitable<Result<WalletInfo, std::string>> info();

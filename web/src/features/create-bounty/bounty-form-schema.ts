@@ -3,6 +3,10 @@
 // are string lengths (UTF-16 code units) and nothing is trimmed.
 import { z } from "zod";
 
+// The page's policy forbids compiling text to code: zod's compiled fast path
+// would only probe for that (a reported violation) and fall back.
+z.config({ jitless: true });
+
 export const DESCRIPTION_TEMPLATE = "## Problem Description\n\n## Acceptance Criteria\n\n## Additional Information\n\n";
 
 const MIN_TITLE = 4;

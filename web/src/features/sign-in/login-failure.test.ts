@@ -17,6 +17,20 @@ describe("describeLoginFailure", () => {
     expect(describeLoginFailure(reason).title).toBe(title);
   });
 
+  it("asks for the signer's start-up help only when nothing listens on its socket", () => {
+    expect(describeLoginFailure("login: UdsClientError(ServerNotRunning)").noSigner).toBe(true);
+    for (const reason of [
+      "login: UdsClientError(UdsSocketError)",
+      "login: ServerError(Rejected)",
+      "login: ServerError(InternalError)",
+      "the desktop shell is not available",
+      new Error("the signer did not answer with an npub"),
+      undefined,
+    ]) {
+      expect(describeLoginFailure(reason).noSigner ?? false).toBe(false);
+    }
+  });
+
   it("names an unknown reason in the description", () => {
     expect(describeLoginFailure("SocketError").description).toContain("SocketError");
   });

@@ -5,6 +5,8 @@ import { NOT_AN_NPUB, SHELL_MISSING } from "@/shared/bridge";
 export interface FailureNotice {
   title: string;
   description: string;
+  /** Nothing listens on the signer's socket: the page explains how to start one. */
+  noSigner?: boolean;
 }
 
 const notices: { matches: (text: string) => boolean; notice: FailureNotice }[] = [
@@ -20,6 +22,7 @@ const notices: { matches: (text: string) => boolean; notice: FailureNotice }[] =
     notice: {
       title: "Signer not running",
       description: "Start your Nostr signer program, then press the button again.",
+      noSigner: true,
     },
   },
   {

@@ -5,12 +5,14 @@ import { useSession } from "@/shared/stores";
 import { Button } from "@/shared/ui/button";
 import { toast } from "@/shared/ui/sonner";
 import { describeLoginFailure } from "./login-failure";
+import { NoSignerHelp } from "./no-signer-help";
 import { NostrMark } from "./nostr-mark";
 
 export function SignInPage() {
   const navigate = useNavigate();
   const setPubkey = useSession((state) => state.setPubkey);
   const [waiting, setWaiting] = useState(false);
+  const [noSigner, setNoSigner] = useState(false);
   // A second press before the button is redrawn disabled must not ask again.
   const inFlight = useRef(false);
 
@@ -23,8 +25,10 @@ export function SignInPage() {
       navigate("/");
     } catch (reason) {
       console.error("login failed", reason);
-      const { title, description } = describeLoginFailure(reason);
-      toast.error(title, { description });
+      const failure = describeLoginFailure(reason);
+      // Nothing to sign in with: the page itself says how to get a signer.
+      setNoSigner(failure.noSigner === true);
+      if (!failure.noSigner) toast.error(failure.title, { description: failure.description });
       setWaiting(false);
     } finally {
       inFlight.current = false;
@@ -38,6 +42,7 @@ export function SignInPage() {
         <NostrMark className="h-4 w-4" />
         Nostr Extension
       </Button>
+      {noSigner && <NoSignerHelp />}
       <Link to="/" className="text-center text-sm text-muted-foreground underline-offset-4 hover:underline">
         Back to bounties
       </Link>

@@ -37,9 +37,10 @@ export const NPUB_ALIASES: Readonly<Record<string, string>> = {
   odell: "npub1xtscya34g58tk0z605fvr788k263gsu6cy9x0mhnm87echrgufzsevkk5s",
 };
 
-function isLoopbackHost(hostname: string): boolean {
-  return hostname === "localhost" || hostname === "[::1]" || /^127\.\d{1,3}\.\d{1,3}\.\d{1,3}$/.test(hostname);
-}
+// The hosts of this machine a plain "ws://" relay may have: those the page's
+// policy (index.html, connect-src) names, as a policy cannot name an IPv6
+// address or a range of addresses.
+export const LOOPBACK_RELAY_HOSTS: readonly string[] = ["localhost", "127.0.0.1"];
 
 // A relay address the pool can use: "wss://" anywhere, plain "ws://" only on this machine.
 export function isRelayUrl(url: unknown): url is string {
@@ -52,5 +53,5 @@ export function isRelayUrl(url: unknown): url is string {
   }
   if (parsed.hostname === "" || parsed.username !== "" || parsed.password !== "") return false;
   if (parsed.protocol === "wss:") return true;
-  return parsed.protocol === "ws:" && isLoopbackHost(parsed.hostname);
+  return parsed.protocol === "ws:" && LOOPBACK_RELAY_HOSTS.includes(parsed.hostname);
 }

@@ -185,9 +185,10 @@ describe("constants", () => {
     ["wss://relay.example", true],
     ["wss://relay.example:7447/path", true],
     ["ws://127.0.0.1:7000", true],
-    ["ws://127.8.9.10", true],
     ["ws://localhost:7000", true],
-    ["ws://[::1]:7000", true],
+    // This machine too, but beyond what the page's policy can name.
+    ["ws://127.8.9.10", false],
+    ["ws://[::1]:7000", false],
     ["ws://relay.example", false],
     ["ws://localhost.evil.example", false],
     ["ws://127.0.0.1.evil.example", false],

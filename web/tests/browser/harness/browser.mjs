@@ -54,6 +54,22 @@ function installBridge() {
   };
 }
 
+// Hands every report of the page's Content Security Policy to the test
+// process, so that one survives the page that made it.
+function reportPolicyViolations() {
+  document.addEventListener(
+    "securitypolicyviolation",
+    (event) =>
+      window.__bantrelPolicyViolation({
+        directive: event.effectiveDirective,
+        blocked: event.blockedURI,
+        sample: event.sample,
+        page: event.documentURI,
+      }),
+    true,
+  );
+}
+
 // The texts our signer and the shell's "pay_invoice" reject a payment with.
 const PAYMENT_FAILED = "pay_invoice: ErrorPaymentFailed: ";
 // The NIP-47 error codes that prove the wallet attempted nothing; any other may follow a payment.
@@ -253,12 +269,18 @@ function watch(page, traffic) {
  * their only read and publish relay and talk to a BridgeStandIn for `user`.
  * Options: signedIn (store the user's pubkey before start), theme (a stored
  * theme string), relayRecord (the raw text to store instead of the default
- * relay record).
+ * relay record), expectPolicyViolations (this session provokes reports of
+ * the page's Content Security Policy on purpose; see `policyViolations`).
  */
-export async function newSession(browser, { origin, relayUrl, user, signedIn = false, theme, relayRecord }) {
+export async function newSession(
+  browser,
+  { origin, relayUrl, user, signedIn = false, theme, relayRecord, expectPolicyViolations = false },
+) {
   const context = await browser.newContext({ baseURL: origin });
   const bridge = new BridgeStandIn(user);
   const traffic = new Traffic();
+  /** Every report of the page's Content Security Policy, from all pages of the session. */
+  const policyViolations = [];
 
   await context.route(
     (url) => !isLoopback(url.href),
@@ -280,6 +302,8 @@ export async function newSession(browser, { origin, relayUrl, user, signedIn = f
     theme,
   });
   await context.addInitScript(installBridge);
+  await context.exposeFunction("__bantrelPolicyViolation", (violation) => policyViolations.push(violation));
+  await context.addInitScript(reportPolicyViolations);
 
   context.on("page", (page) => watch(page, traffic));
 
@@ -291,5 +315,5 @@ export async function newSession(browser, { origin, relayUrl, user, signedIn = f
     return page;
   }
 
-  return { context, bridge, traffic, open, close: () => context.close() };
+  return { context, bridge, traffic, open, policyViolations, expectPolicyViolations, close: () => context.close() };
 }

@@ -26,6 +26,12 @@ export function useHarness() {
     await harness.browser?.close();
     await harness.site?.close();
     await harness.relay?.close();
+    // Every screen these tests walked works within the page's policy: the
+    // policy blocked nothing the page itself does.
+    const violations = sessions.filter((s) => !s.expectPolicyViolations).flatMap((s) => s.policyViolations);
+    if (violations.length > 0) {
+      throw new Error(`the page's Content Security Policy blocked something:\n${JSON.stringify(violations, null, 2)}`);
+    }
   });
   harness.session = async (options) => {
     const session = await newSession(harness.browser, {

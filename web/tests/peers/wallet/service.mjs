@@ -1,6 +1,7 @@
 // A Nostr Wallet Connect (NIP-47) wallet service for tests. It publishes its
-// info event (kind 13194), answers pay_invoice and lookup_invoice requests
-// (kind 23194) from its one client key over a real relay, and pays an invoice
+// info event (kind 13194), answers pay_invoice, lookup_invoice and (when
+// offered) get_budget requests (kind 23194) from its one client key over a
+// real relay, and pays an invoice
 // by handing it to `settle(invoice) → preimage` (the Lightning test service
 // settles it). It keeps what became of each payment hash, for lookups and for
 // the tests' sums. It misbehaves on demand, see MODES.
@@ -64,7 +65,8 @@ export class WalletService {
    * `encryptions`: the schemes named in the info event's "encryption" tag;
    * null leaves the tag out (NIP-04 only, as older wallets do). `methods`:
    * those the info event offers (and the wallet answers). `feesMsat`: the
-   * routing fees each payment reports.
+   * routing fees each payment reports. `budget`: what get_budget answers,
+   * see setBudget.
    */
   constructor({
     relayUrl,
@@ -73,12 +75,14 @@ export class WalletService {
     encryptions = ["nip44_v2", "nip04"],
     methods = DEFAULT_METHODS,
     feesMsat = 0,
+    budget = {},
   }) {
     this.relayUrl = relayUrl;
     this.settle = settle;
     this.encryptions = encryptions;
     this.methods = methods;
     this.feesMsat = feesMsat;
+    this.setBudget(budget);
     this.setMode(mode);
     this.setLookupMode("answer");
     this.walletSecret = generateSecretKey();
@@ -89,6 +93,8 @@ export class WalletService {
     this.requests = [];
     /** Every lookup_invoice request read: { id, paymentHash, encryption, answered }. */
     this.lookups = [];
+    /** Every get_budget request read: { id, encryption, answered }. */
+    this.budgetRequests = [];
     /** By payment hash: { state: "pending" | "settled" | "failed", preimage, amountMsat, feesMsat }. */
     this.payments = new Map();
   }
@@ -96,6 +102,16 @@ export class WalletService {
   setMode(mode) {
     if (!MODES.includes(mode)) throw new Error(`unknown wallet mode ${mode}`);
     this.mode = mode;
+  }
+
+  /**
+   * What get_budget answers: its result as NIP-47 has it (`{ used_budget,
+   * total_budget }` in msat, `renews_at` and `renewal_period` when wanted;
+   * `{}`: this connection has no budget), or `{ error: { code, message } }`
+   * for that error instead.
+   */
+  setBudget(budget) {
+    this.budget = budget;
   }
 
   setLookupMode(mode) {
@@ -199,6 +215,12 @@ export class WalletService {
     const body = JSON.parse(this.decrypt(encryption, event.content));
     if (body.method === "lookup_invoice" && this.methods.includes("lookup_invoice")) {
       return this.lookup({ id: event.id, paymentHash: body.params?.payment_hash, encryption, answered: false });
+    }
+    if (body.method === "get_budget" && this.methods.includes("get_budget")) {
+      const budgetRequest = { id: event.id, encryption, answered: false };
+      this.budgetRequests.push(budgetRequest);
+      const { error, ...result } = this.budget;
+      return this.respond(budgetRequest, "get_budget", error ? { error } : { result });
     }
     request.invoice = body.params?.invoice;
     this.requests.push(request);
