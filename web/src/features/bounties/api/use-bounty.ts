@@ -13,10 +13,16 @@ import type { BountyPointer } from "../detail/parse-bounty-address";
 const CURRENT_BOUNTY = cacheKeys.currentBounty();
 
 export interface BountyLookup {
-  /** The newest version, unless withdrawn; undefined also while asking. */
+  /** The newest version so far, unless withdrawn; undefined also while asking. */
   bounty: BountyEvent | undefined;
   /** Its author asked relays to delete it (the relays may since have dropped it). */
   withdrawn: boolean;
+  /** Every relay has answered (or given up): the bounty shown is the newest
+   * version any of them holds. Until then a slower relay may still hold a
+   * newer one (completed, say), so nothing may be done on it yet. */
+  settled: boolean;
+  /** Asks the relays again for the bounty and its withdrawal. */
+  refresh: () => void;
 }
 
 const isBountyAt = (pointer: BountyPointer) => (event: NostrEvent) =>
@@ -32,7 +38,7 @@ export function useBounty(pointer: BountyPointer): BountyLookup {
   // page's bounty (put there by a payment that finished after its page was
   // left, say) is no reason to skip asking for this one.
   const cacheHolds = (cached: readonly NostrEvent[]) => cached.some(isBountyAt(pointer));
-  const { events, invalidate } = useEventQuery({ filter, eventKey: CURRENT_BOUNTY, relays: subRelays, cacheHolds, deletions });
+  const { events, waiting, invalidate, refresh } = useEventQuery({ filter, eventKey: CURRENT_BOUNTY, relays: subRelays, cacheHolds, deletions });
   // A relay that honoured the request no longer has the bounty, only the request.
   const withdrawnByAddress = useEventCache((s) =>
     s.deletions.some((d) => d.pubkey === pointer.pubkey && getTagValues("a", d).includes(address)),
@@ -44,5 +50,5 @@ export function useBounty(pointer: BountyPointer): BountyLookup {
   // query's events leave out a version that a known request withdraws.
   const bounty = events.find(isBountyAt(pointer));
   const withdrawnVersion = useEventCache((s) => s.eventMap[CURRENT_BOUNTY]?.some(isBountyAt(pointer)) ?? false);
-  return { bounty, withdrawn: bounty === undefined && (withdrawnByAddress || withdrawnVersion) };
+  return { bounty, withdrawn: bounty === undefined && (withdrawnByAddress || withdrawnVersion), settled: !waiting, refresh };
 }

@@ -1,0 +1,16 @@
+// Offers the bounties posted since the list was loaded, at the top of the
+// list and still in reach when the user has scrolled down.
+import { ArrowUp } from "lucide-react";
+import { Button } from "@/shared/ui/button";
+
+export function NewBountiesButton({ count, onShow }: { count: number; onShow: () => void }) {
+  if (count === 0) return null;
+  return (
+    <div className="sticky top-2 z-10 flex justify-center">
+      <Button type="button" size="sm" className="rounded-full shadow-md" onClick={onShow}>
+        <ArrowUp aria-hidden />
+        {count === 1 ? "1 new bounty" : `${count} new bounties`}
+      </Button>
+    </div>
+  );
+}
