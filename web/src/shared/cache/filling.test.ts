@@ -109,6 +109,34 @@ describe("a first load", () => {
     expect(cached(OPEN.key)).toBeUndefined();
   });
 
+  const own = bounty("own", 200);
+  it.each([
+    ["was never filled: it is asked for again next time", undefined, [], undefined],
+    ["was emptied", [], [], []],
+    ["got another writer's event meanwhile, which stays", undefined, [own], [own]],
+  ])("let go of before the last relay answered takes back what it wrote; the key %s", async (_name, before, meanwhile, after) => {
+    if (before) useEventCache.getState().setEvents(OPEN.key, before);
+    const rendered = renderList();
+    act(() => pool.queries[0].stream([bounty("partial", 100)]));
+    await nextFrame();
+    expect(rendered.result.current.events).toHaveLength(1);
+    act(() => useEventCache.getState().setEvents(OPEN.key, [...meanwhile, ...cached(OPEN.key)!]));
+    rendered.unmount();
+    expect(cached(OPEN.key)).toEqual(after);
+  });
+
+  it("of an older page, let go of before the last relay answered, leaves the list as it was", async () => {
+    const listed = [bounty("new", 1_000), bounty("edge", 500)];
+    useEventCache.getState().setEvents(OPEN.key, listed);
+    const rendered = renderList();
+    act(() => rendered.result.current.loadMore());
+    act(() => pool.queries[0].stream([bounty("old", 400)]));
+    await nextFrame();
+    expect(cached(OPEN.key)).toHaveLength(3);
+    rendered.unmount();
+    expect(cached(OPEN.key)).toEqual(listed);
+  });
+
   it("of an older page shows the first relay's part by the next frame and keeps the page size at the end", async () => {
     const listed = [bounty("new", 1_000), bounty("edge", 500)];
     useEventCache.getState().setEvents(OPEN.key, listed);

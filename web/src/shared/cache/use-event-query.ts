@@ -79,6 +79,23 @@ class Arrivals {
   }
 }
 
+// Takes back what a load let go of before every relay answered wrote under
+// the key: a partial list would read as complete, and be shown from the
+// cache next time without asking again.
+function takeBack(key: CacheKey, ours: ReadonlySet<string>, keyWasMissing: boolean): void {
+  if (ours.size === 0) return;
+  const { eventMap, setEvents } = useEventCache.getState();
+  const others = (eventMap[key] ?? NO_EVENTS).filter((event) => !ours.has(event.id));
+  if (others.length > 0 || !keyWasMissing) {
+    setEvents(key, others);
+    return;
+  }
+  useEventCache.setState((s) => {
+    const { [key]: _dropped, ...rest } = s.eventMap;
+    return { eventMap: rest };
+  });
+}
+
 // The current version of each listed addressable event: one filter per
 // kind, by the listed authors and "d" values.
 function currentVersions(listed: readonly NostrEvent[]): Filter[] {
@@ -136,8 +153,9 @@ export function useEventQuery({
   const generation = useRef(0);
   // The same for older-events loads: only the latest one may append.
   const olderRun = useRef(0);
-  // Writes still waiting for their frame; let go with the binding.
-  const batches = useRef(new Set<FrameBatch>());
+  // What to do about each query still running when the binding lets go:
+  // drop its write waiting for a frame, take back what it wrote.
+  const unfinished = useRef(new Set<() => void>());
 
   useEffect(() => {
     const run = ++generation.current;
@@ -164,6 +182,7 @@ export function useEventQuery({
       const isDeletion = (event: NostrEvent) => deletionFilter !== undefined && event.kind === DELETION_KIND;
       const arrived = new Arrivals();
       let ours: ReadonlySet<string> = new Set();
+      const keyWasMissing = useEventCache.getState().eventMap[eventKey] === undefined;
       const write = () => {
         if (!current()) return;
         const state = useEventCache.getState();
@@ -178,7 +197,11 @@ export function useEventQuery({
         state.setEvents(eventKey, next.list);
       };
       const batch = new FrameBatch(write);
-      batches.current.add(batch);
+      const abandon = () => {
+        batch.cancel();
+        takeBack(eventKey, ours, keyWasMissing);
+      };
+      unfinished.current.add(abandon);
       const watch = (event: NostrEvent) => {
         if (!current()) return;
         arrived.add(event);
@@ -188,7 +211,7 @@ export function useEventQuery({
       const asked = deletionFilter ? [stableFilter, deletionFilter] : stableFilter;
       void runQuery(stableRelays, asked, watch).then(({ events: answer, answered }) => {
         batch.cancel();
-        batches.current.delete(batch);
+        unfinished.current.delete(abandon);
         if (!current()) return;
         for (const event of answer) arrived.add(event);
         write();
@@ -201,10 +224,10 @@ export function useEventQuery({
     setLoading(false);
     // Letting go (unmount, or another key, filter or relays) makes every
     // answer still on its way late, older-events loads included.
-    const pending = batches.current;
+    const pending = unfinished.current;
     return () => {
       generation.current += 1;
-      for (const batch of pending) batch.cancel();
+      for (const abandon of pending) abandon();
       pending.clear();
     };
   }, [eventKey, stableFilter, stableRelays, setFetching]);
@@ -233,6 +256,7 @@ export function useEventQuery({
       const { filter: base, relays: relayList } = latest.current;
       const arrived = new Arrivals();
       let ours: ReadonlySet<string> = new Set();
+      const keyWasMissing = useEventCache.getState().eventMap[key] === undefined;
       const write = () => {
         if (!current()) return;
         const { eventMap, setEvents } = useEventCache.getState();
@@ -242,7 +266,11 @@ export function useEventQuery({
         setEvents(key, next.list);
       };
       const batch = new FrameBatch(write);
-      batches.current.add(batch);
+      const abandon = () => {
+        batch.cancel();
+        takeBack(key, ours, keyWasMissing);
+      };
+      unfinished.current.add(abandon);
       const watch = (event: NostrEvent) => {
         if (!current()) return;
         arrived.add(event);
@@ -251,7 +279,7 @@ export function useEventQuery({
       };
       const { events: found } = await runQuery(relayList, { ...base, limit: limit + listedAtUntil, until }, watch);
       batch.cancel();
-      batches.current.delete(batch);
+      unfinished.current.delete(abandon);
       // A late answer: whatever superseded this load sets the state.
       if (!current()) return;
 
@@ -288,7 +316,9 @@ export function useEventQuery({
       if (changed) state.setEvents(key, next);
     };
     const batch = new FrameBatch(write);
-    batches.current.add(batch);
+    // What it merged so far stands: each event joined or replaced its own place.
+    const abandon = () => batch.cancel();
+    unfinished.current.add(abandon);
     const watch = (event: NostrEvent) => {
       if (!current()) return;
       arrived.add(event);
@@ -299,7 +329,7 @@ export function useEventQuery({
     const asked = [base, ...(deletionFilter ? [deletionFilter] : []), ...currentVersions(listedNow)];
     void runQuery(relayList, asked, watch).then(({ events: answer, answered }) => {
       batch.cancel();
-      batches.current.delete(batch);
+      unfinished.current.delete(abandon);
       if (!current()) return;
       for (const event of answer) arrived.add(event);
       write();
