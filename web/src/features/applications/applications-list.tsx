@@ -41,7 +41,8 @@ export function ApplicationsList({ bounty, query, reward }: ApplicationsListProp
           description="There are no applicants to display at this time."
         />
       )}
-      <LoadMoreButton postsLength={applications.length} loading={busy} loadFn={loadMore} />
+      {/* The loading line says it already while nothing is shown. */}
+      {!(waiting && applications.length === 0) && <LoadMoreButton postsLength={applications.length} loading={busy} loadFn={loadMore} />}
     </div>
   );
 }

@@ -49,7 +49,8 @@ export function UserApplicationsList({ pubkey }: { pubkey: string }) {
         ) : (
           <EmptyListNotice title="No applications yet" description="The bounties you apply to are listed here." />
         ))}
-      <LoadMoreButton postsLength={applications.length} loading={busy} loadFn={loadMore} />
+      {/* The loading line says it already while nothing is shown. */}
+      {!(waiting && applications.length === 0) && <LoadMoreButton postsLength={applications.length} loading={busy} loadFn={loadMore} />}
     </div>
   );
 }

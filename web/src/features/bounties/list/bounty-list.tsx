@@ -48,7 +48,8 @@ export function BountyList({ source, showProfileInfo = true }: BountyListProps) 
         ) : (
           <EmptyListNotice title="No bounties found" description="There are no bounties to display at this time." />
         ))}
-      <LoadMoreButton postsLength={bounties.length} loading={busy} loadFn={loadMore} />
+      {/* The loading line says it already while nothing is shown. */}
+      {!(waiting && bounties.length === 0) && <LoadMoreButton postsLength={bounties.length} loading={busy} loadFn={loadMore} />}
     </div>
   );
 }
