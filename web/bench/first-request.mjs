@@ -18,7 +18,7 @@
 //
 // BENCH_DIST=<folder> serves another build of the page (to compare two).
 import { createServer } from "node:net";
-import { makeUser, nowSeconds, profileEvent, startRelay, serveDist, launchBrowser, newSession } from "../tests/browser/harness/index.mjs";
+import { makeUser, nowSeconds, profileEvent, startRelay, serveDist, launchBrowser } from "../tests/browser/harness/index.mjs";
 import { bountyEvent } from "../tests/browser/board/fixtures.mjs";
 
 const runs = Number(process.env.BENCH_RUNS ?? 5);
@@ -61,7 +61,7 @@ async function refusedUrl() {
   return `ws://127.0.0.1:${port}`;
 }
 
-const [live, silent, late, site, browser] = await Promise.all([startRelay(), startRelay(), startRelay(), serveDist(process.env.BENCH_DIST), launchBrowser()]);
+const [live, silent, late, site, browser] = await Promise.all([startRelay(), startRelay(), startRelay(), serveDist(process.env.BENCH_DIST || undefined), launchBrowser()]);
 try {
   silent.hold(() => true);
   late.delay(() => true, 2000);
@@ -86,15 +86,16 @@ try {
     const figures = {};
     const add = (name, value) => (figures[name] ??= []).push(value);
     for (let run = 0; run < runs; run++) {
-      const session = await newSession(browser, {
-        origin: site.origin,
-        relayUrl: live.url,
-        user: makeUser(),
-        relayRecord: JSON.stringify({ state: { subscribeRelays: relays, publishRelays: relays }, version: 0 }),
-      });
-      await session.context.addInitScript(recordMarks, { names, answering: live.url });
+      // A bare context: the test sessions' request routing runs every
+      // request through this process, which holds back sockets opened while
+      // the page loads.
+      const context = await browser.newContext({ baseURL: site.origin });
+      await context.addInitScript((record) => localStorage.setItem("bantrel-relay-storage", record),
+        JSON.stringify({ state: { subscribeRelays: relays, publishRelays: relays }, version: 0 }));
+      await context.addInitScript(recordMarks, { names, answering: live.url });
       const seen = live.reqArrivals().length;
-      const page = await session.open("/");
+      const page = await context.newPage();
+      await page.goto("/");
       await page.waitForFunction(() => window.__marks?.names !== undefined, null, { timeout: 20_000 });
       const { marks, origin, ready } = await page.evaluate(() => ({
         marks: window.__marks,
@@ -106,7 +107,7 @@ try {
       for (const [name, value] of Object.entries({ ready, asked: marks.asked, drawn: marks.drawn, socket: marks.socket, sent: marks.sent, req, event: marks.event, card: marks.card, names: marks.names })) add(name, value);
       add("req-ready", req - ready);
       add("card-event", marks.card - marks.event);
-      await session.close();
+      await context.close();
     }
     const row = ["ready", "asked", "drawn", "socket", "sent", "req", "event", "card", "names", "req-ready", "card-event"].map((name) => median(figures[name]).toFixed(0));
     console.log([label.padEnd(34), ...row].join("\t"));

@@ -2,7 +2,7 @@
 // and asks again on request. Each relay's events are written as they arrive
 // (gathered per drawn frame); once every relay has finished the list is what
 // one write of the whole answer would have made.
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useLayoutEffect, useMemo, useRef, useState } from "react";
 import type { Filter, NostrEvent } from "nostr-tools";
 import { DELETION_KIND, withoutDeleted } from "@/shared/model";
 import type { CacheKey } from "./cache-keys";
@@ -141,7 +141,7 @@ export function useEventQuery({
   const stableFilter = useStableValue(filter);
   const stableRelays = useStableValue(relays);
   // Read at the moment a load starts, without restarting it when they change.
-  // Layout effects run before the load effect below, so a load sees this draw's values.
+  // Declared before the load effect below, so a load sees this draw's values.
   const latest = useRef({ eventKey, filter: stableFilter, relays: stableRelays, initialEvents, onEventsNotFound, cacheHolds, onEvent, deletions });
   useLayoutEffect(() => {
     latest.current = { eventKey, filter: stableFilter, relays: stableRelays, initialEvents, onEventsNotFound, cacheHolds, onEvent, deletions };
@@ -157,7 +157,10 @@ export function useEventQuery({
   // drop its write waiting for a frame, take back what it wrote.
   const unfinished = useRef(new Set<() => void>());
 
-  useEffect(() => {
+  // A layout effect: the query goes out as the screen is committed, not
+  // after the browser has painted it, and that first paint already shows
+  // the list as loading.
+  useLayoutEffect(() => {
     const run = ++generation.current;
     const current = () => run === generation.current;
     const { setEvents, setFilter } = useEventCache.getState();

@@ -61,6 +61,14 @@ describe("useProfileLookup batching", () => {
     expect(pool.queries.map((q) => q.filter.authors)).toEqual([[key(1), key(2)], [key(2)]]);
   });
 
+  it("a key asked again while it waits in the batch does not put the batch off", () => {
+    renderHook(() => useProfileLookup(key(1), RELAYS));
+    act(() => vi.advanceTimersByTime(300));
+    renderHook(() => useProfileLookup(key(1), RELAYS));
+    act(() => vi.advanceTimersByTime(BATCH_DELAY_MS - 300));
+    expect(pool.queries.map((q) => q.filter.authors)).toEqual([[key(1)]]);
+  });
+
   it("a cached profile costs no query; a missing one is asked again", async () => {
     const cached = fakeEvent({ kind: 0, pubkey: key(1) });
     useEventCache.getState().addProfile(key(1), cached);
