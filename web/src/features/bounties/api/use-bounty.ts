@@ -2,7 +2,7 @@
 // "currentBounty", with any deletion request of its author for its address
 // asked in the same REQ. Leaving the page empties that key, so the next
 // bounty page asks the relays.
-import { useEffect } from "react";
+import { useLayoutEffect } from "react";
 import type { NostrEvent } from "nostr-tools";
 import { cacheKeys, useEventCache, useEventQuery } from "@/shared/cache";
 import { addressTagValue, getTagValue, getTagValues } from "@/shared/events";
@@ -44,7 +44,9 @@ export function useBounty(pointer: BountyPointer): BountyLookup {
     s.deletions.some((d) => d.pubkey === pointer.pubkey && getTagValues("a", d).includes(address)),
   );
 
-  useEffect(() => () => invalidate(CURRENT_BOUNTY), [invalidate]);
+  // Let go in the same phase as the next page's query starts (a layout
+  // effect), so that the next page finds the key emptied, not this bounty.
+  useLayoutEffect(() => () => invalidate(CURRENT_BOUNTY), [invalidate]);
 
   // Only this address's bounty is shown, whatever else the key holds; the
   // query's events leave out a version that a known request withdraws.
