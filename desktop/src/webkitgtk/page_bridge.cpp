@@ -56,6 +56,10 @@ void PageBridge::connect(WebKitWebView* view) {
     load_connection_ = SignalConnection(view, "load-changed", G_CALLBACK(on_load_changed), this);
 }
 
+void PageBridge::request_refresh() {
+    if (channel_) channel_->request_refresh();
+}
+
 gboolean PageBridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                 gpointer self) {
     static_cast<PageBridge*>(self)->receive(value, MessageReply(reply, jsc_value_get_context(value)));

@@ -32,6 +32,8 @@ public:
     Result<Ok, std::string> install(WebKitUserContentManager* content);
     // The web view whose page invokes and receives the answers.
     void connect(WebKitWebView* view);
+    // Asks the page to refresh what it shows; nothing before `connect`.
+    void request_refresh();
 
 private:
     static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,

@@ -67,6 +67,13 @@ void PageChannel::deliver(MessageReply& reply, unsigned page, uint32_t id, const
                                         nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
+// The event the page listens for; the page names it REFRESH_REQUEST_EVENT.
+constexpr const char* kRefreshRequestScript = R"JS(window.dispatchEvent(new Event("bantrel-refresh"));)JS";
+
+void PageChannel::request_refresh() {
+    webkit_web_view_evaluate_javascript(view_, kRefreshRequestScript, -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
 void PageChannel::warn(std::string_view text) {
     const std::string script =
         "console.warn(" + Json(text).dump(-1, ' ', false, Json::error_handler_t::replace) + ");";

@@ -46,6 +46,8 @@ public:
     // Main thread only.
     void deliver(MessageReply& reply, unsigned page, uint32_t id, const Json& value);
     void warn(std::string_view text);
+    // Asks the page to refresh what it shows (the window's F5 and Ctrl+R).
+    void request_refresh();
     // A new document replaced the page: answers still on their way belong to
     // one that is gone.
     void page_replaced() { ++page_; }

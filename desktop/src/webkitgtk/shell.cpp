@@ -152,7 +152,7 @@ Result<Ok, std::string> run_shell(const ShellConfig& config, const AssetTable& a
     WindowMemory memory = remembered_window(config);
     memory.attach(GTK_WINDOW(window), view.get());
     WindowShortcuts shortcuts;
-    shortcuts.attach(GTK_WINDOW(window), view.get());
+    shortcuts.attach(GTK_WINDOW(window), view.get(), [&bridge] { bridge.request_refresh(); });
     // The web view asks to close when an automation session ends.
     SignalConnection closing(view.get(), "close", G_CALLBACK(close_window), window);
 

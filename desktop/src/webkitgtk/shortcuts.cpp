@@ -1,5 +1,7 @@
 #include "webkitgtk/shortcuts.hpp"
 
+#include <utility>
+
 #include "state/zoom.hpp"
 
 namespace bantrel::desktop {
@@ -41,6 +43,12 @@ ShortcutAction shortcut_for_key(guint keyval, GdkModifierType state) {
         case GDK_KEY_KP_0:
         case GDK_KEY_KP_Insert:
             return modifiers == GDK_CONTROL_MASK ? ShortcutAction::zoom_reset : ShortcutAction::none;
+        // With Ctrl or Shift too, as the browsers' "reload from the network".
+        case GDK_KEY_F5:
+            return (control & ~GDK_CONTROL_MASK) == 0 ? ShortcutAction::refresh : ShortcutAction::none;
+        case GDK_KEY_r:
+        case GDK_KEY_R:
+            return control == GDK_CONTROL_MASK ? ShortcutAction::refresh : ShortcutAction::none;
         default:
             return ShortcutAction::none;
     }
@@ -52,9 +60,10 @@ ShortcutAction shortcut_for_button(guint button) {
     return ShortcutAction::none;
 }
 
-void WindowShortcuts::attach(GtkWindow* window, WebKitWebView* view) {
+void WindowShortcuts::attach(GtkWindow* window, WebKitWebView* view, std::function<void()> refresh) {
     window_ = window;
     view_ = view;
+    refresh_ = std::move(refresh);
     connections_.emplace_back(window, "key-press-event", G_CALLBACK(on_key_press), this);
     connections_.emplace_back(view, "button-press-event", G_CALLBACK(on_button_press), this);
 }
@@ -92,6 +101,10 @@ bool WindowShortcuts::perform(ShortcutAction action) {
             return true;
         case ShortcutAction::zoom_reset:
             webkit_web_view_set_zoom_level(view_, kNormalZoom);
+            return true;
+        case ShortcutAction::refresh:
+            // Never a reload: the page would start afresh and ask for everything again.
+            if (refresh_) refresh_();
             return true;
     }
     return false;

@@ -1,7 +1,9 @@
 // The home screen in the real program (its automation build) under Xvfb asks
 // the relay for what it shows in three REQs: the list, every author's
-// profile, every card's application count; the REQs are counted where they
-// arrive, at a real relay on 127.0.0.1 seeded with ten bounties by ten authors.
+// profile, every card's application count; once the list has loaded, one
+// more, lasting subscription watches for bounties posted later. The REQs are
+// counted where they arrive, at a real relay on 127.0.0.1 seeded with ten
+// bounties by ten authors.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
@@ -13,7 +15,7 @@ const program = requiredEnv("BANTREL_DESKTOP_AUTOMATION");
 const webDir = requiredEnv("BANTREL_WEB_DIR");
 const fromWeb = (file) => import(pathToFileURL(path.join(webDir, file)).href);
 
-let xvfb, driver, session, relay;
+let xvfb, driver, session, relay, newest;
 const home = tempDir("home");
 
 before(async () => {
@@ -24,9 +26,10 @@ before(async () => {
   const { bountyEvent } = await fromWeb("tests/browser/board/fixtures.mjs");
   relay = await startRelay();
   const authors = Array.from({ length: 10 }, makeUser);
+  newest = nowSeconds();
   await relay.publish(authors.flatMap((author, i) => [
     profileEvent(author, { name: `Author ${i}` }),
-    bountyEvent(author, { d: `b${i}`, title: `Bounty ${i}`, created_at: nowSeconds() - i * 60 }),
+    bountyEvent(author, { d: `b${i}`, title: `Bounty ${i}`, created_at: newest - i * 60 }),
   ]));
   xvfb = await startXvfb();
   driver = await startDriver(programEnv(xvfb.display, home));
@@ -41,7 +44,7 @@ after(async () => {
   for (const dir of [home, path.dirname(SOCKET_PATH)]) fs.rmSync(dir, { recursive: true, force: true });
 });
 
-test("home with ten bounties by ten authors sends exactly three REQs: list, profiles, counts", async () => {
+test("home with ten bounties by ten authors loads with exactly three REQs (list, profiles, counts), then watches in one", async () => {
   await useRelay(session, relay.url);
   await session.waitFor(`
     const texts = (id) => [...document.querySelectorAll('[data-testid="' + id + '"]')].map((e) => e.textContent);
@@ -50,14 +53,21 @@ test("home with ten bounties by ten authors sends exactly three REQs: list, prof
   // Longer than the page's lookup batching, so a late extra REQ would be seen.
   await new Promise((r) => setTimeout(r, 1500));
 
-  const reqs = relay.reqs().map(([, , ...filters]) => filters);
+  const all = relay.reqs().map(([, , ...filters]) => filters);
+  // The watch for new bounties: from the newest listed one on, no limit.
+  const isWatch = (filters) => filters.every((f) => f.since !== undefined && f.limit === undefined);
+  const reqs = all.filter((filters) => !isWatch(filters));
   const kindsOf = (filters) => [...new Set(filters.flatMap((f) => f.kinds ?? []))].sort().join(",");
   // Withdrawals (kind 5) ride in the list's own REQ, as a second filter.
-  assert.deepEqual(reqs.map(kindsOf).sort(), ["0", "30050,5", "30051"], JSON.stringify(reqs));
+  assert.deepEqual(reqs.map(kindsOf).sort(), ["0", "30050,5", "30051"], JSON.stringify(all));
   const list = reqs.find((filters) => kindsOf(filters) === "30050,5");
   assert.deepEqual(list.find((f) => f.kinds.includes(5))["#k"], ["30050"], "withdrawals of bounties only");
   const [profiles] = reqs.find((filters) => kindsOf(filters) === "0");
   assert.equal(new Set(profiles.authors).size, 10, "one REQ asks for every author's profile");
   const [counts] = reqs.find((filters) => kindsOf(filters) === "30051");
   assert.equal(new Set(counts["#a"]).size, 10, "one REQ counts the applications of every card");
+  const watches = all.filter(isWatch);
+  assert.equal(watches.length, 1, JSON.stringify(all));
+  assert.deepEqual(watches[0], [{ kinds: [30050], "#s": ["open"], since: newest }]);
+  assert.ok(all.indexOf(watches[0]) > all.indexOf(list), "the watch opens after the list's REQ");
 });

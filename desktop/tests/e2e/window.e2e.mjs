@@ -1,6 +1,6 @@
 // The window as a desktop user handles it, in the real program (its
-// automation build) under Xvfb: keys for back and zoom, and the size and zoom
-// kept from one run to the next.
+// automation build) under Xvfb: keys for back, zoom and refresh, and the size
+// and zoom kept from one run to the next.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
@@ -75,6 +75,18 @@ test("Ctrl+plus and Ctrl+minus zoom the page by a step, Ctrl+0 resets it", async
   await session.waitFor(ZOOMED_OUT, "the page zoomed out");
   await input(["key", "ctrl+0"]);
   await session.waitFor(NORMAL_SIZE, "the normal size");
+});
+
+test("F5 and Ctrl+R hand the page a refresh request, without reloading it", async () => {
+  await session.run(`window.__sameDocument = true;
+    window.__refreshRequests = 0;
+    addEventListener("bantrel-refresh", () => { window.__refreshRequests += 1; });
+    return true;`);
+  await input(["key", "F5"]);
+  await session.waitFor(`return window.__refreshRequests === 1;`, "the refresh request of F5");
+  await input(["key", "ctrl+r"]);
+  await session.waitFor(`return window.__refreshRequests === 2;`, "the refresh request of Ctrl+R");
+  assert.equal(await session.run(`return window.__sameDocument === true;`), true, "the page was not reloaded");
 });
 
 test("the window's size and zoom are those of the last run", async () => {

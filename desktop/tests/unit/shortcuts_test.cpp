@@ -41,6 +41,15 @@ TEST(Shortcuts, KeysWithTheirModifiers) {
         {GDK_KEY_KP_0, ctrl, ShortcutAction::zoom_reset},
         {GDK_KEY_0, 0, ShortcutAction::none},
         {GDK_KEY_a, ctrl, ShortcutAction::none},  // select all stays the page's
+        {GDK_KEY_F5, 0, ShortcutAction::refresh},
+        {GDK_KEY_F5, ctrl, ShortcutAction::refresh},  // the browsers' "reload from the network"
+        {GDK_KEY_F5, shift, ShortcutAction::refresh},
+        {GDK_KEY_F5, alt, ShortcutAction::none},
+        {GDK_KEY_r, ctrl, ShortcutAction::refresh},
+        {GDK_KEY_R, ctrl, ShortcutAction::refresh},  // with Caps Lock
+        {GDK_KEY_R, ctrl | shift, ShortcutAction::refresh},
+        {GDK_KEY_r, 0, ShortcutAction::none},  // typing an "r"
+        {GDK_KEY_r, ctrl | alt, ShortcutAction::none},
         // Num Lock and Caps Lock are not modifiers of a shortcut.
         {GDK_KEY_Left, alt | GDK_MOD2_MASK | GDK_LOCK_MASK, ShortcutAction::back},
     };

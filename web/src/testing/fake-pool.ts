@@ -17,11 +17,23 @@ export interface PendingQuery {
   unanswered: () => Promise<void>;
 }
 
+export interface LiveSubscription {
+  relays: readonly string[];
+  filters: Filter[];
+  /** Hands events to the subscriber, as relays send them. */
+  send: (events: NostrEvent[]) => void;
+  /** Whether the subscriber has let go. */
+  closed: boolean;
+}
+
 export type PublishAnswer = { accept: string } | { refuse: string };
 
 export class FakePool implements RelayPool {
   readonly queries: PendingQuery[] = [];
   readonly published: { relays: readonly string[]; event: NostrEvent }[] = [];
+  readonly subscriptions: LiveSubscription[] = [];
+  /** Every relay list handed to `connect`. */
+  readonly connected: (readonly string[])[] = [];
   readonly status = new RelayStatusBoard();
   // Answer per relay URL; a relay without one accepts with "".
   publishAnswers: Record<string, PublishAnswer> = {};
@@ -52,6 +64,25 @@ export class FakePool implements RelayPool {
         },
       });
     });
+  }
+
+  subscribe(relays: readonly string[], filters: readonly Filter[], onEvent: (event: NostrEvent) => void): () => void {
+    const subscription: LiveSubscription = {
+      relays,
+      filters: [...filters],
+      closed: false,
+      send: (events) => {
+        for (const event of events) if (!subscription.closed) onEvent(event);
+      },
+    };
+    this.subscriptions.push(subscription);
+    return () => {
+      subscription.closed = true;
+    };
+  }
+
+  connect(relays: readonly string[]): void {
+    this.connected.push(relays);
   }
 
   publish(relays: readonly string[], event: NostrEvent): Promise<string>[] {

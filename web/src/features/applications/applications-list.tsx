@@ -1,5 +1,5 @@
 import type { PagedList } from "@/shared/cache";
-import { EmptyListNotice, LoadMoreButton } from "@/shared/components";
+import { EmptyListNotice, ListLoading, LoadMoreButton, MoreMayCome, RefreshButton } from "@/shared/components";
 import type { BountyEvent } from "@/shared/model";
 import { usePaidApplications } from "./api/use-paid";
 import { ApplicationCard } from "./application-card";
@@ -14,10 +14,14 @@ type ApplicationsListProps = {
 };
 
 export function ApplicationsList({ bounty, query, reward }: ApplicationsListProps) {
-  const { events: applications, busy, noEvents, loadMore } = query;
+  const { events: applications, busy, waiting, noEvents, loadMore, refresh } = query;
   const paid = usePaidApplications(bounty, applications);
   return (
     <div className="flex flex-col gap-3">
+      <div className="flex min-h-8 items-center justify-end gap-2">
+        {waiting && applications.length > 0 && <MoreMayCome />}
+        <RefreshButton busy={busy} onRefresh={refresh} />
+      </div>
       <ul className="flex flex-col gap-3">
         {applications.map((application) => (
           <ApplicationCard
@@ -30,13 +34,15 @@ export function ApplicationsList({ bounty, query, reward }: ApplicationsListProp
           />
         ))}
       </ul>
+      {waiting && applications.length === 0 && <ListLoading text="Loading applications…" />}
       {noEvents && (
         <EmptyListNotice
           title="No applicants found"
           description="There are no applicants to display at this time."
         />
       )}
-      <LoadMoreButton postsLength={applications.length} loading={busy} loadFn={loadMore} />
+      {/* The loading line says it already while nothing is shown. */}
+      {!(waiting && applications.length === 0) && <LoadMoreButton postsLength={applications.length} loading={busy} loadFn={loadMore} />}
     </div>
   );
 }

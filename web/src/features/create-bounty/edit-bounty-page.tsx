@@ -44,10 +44,11 @@ function EditForm({ bounty }: { bounty: BountyEvent }) {
 }
 
 function EditBounty({ pointer }: { pointer: BountyPointer }) {
-  const { bounty, withdrawn } = useBounty(pointer);
+  const { bounty, withdrawn, settled } = useBounty(pointer);
   const viewer = useSession((s) => s.pubkey);
   if (withdrawn) return <Notice text="This bounty was withdrawn by its author." />;
-  if (!bounty) return null;
+  // The form starts from the newest version, which a slower relay may hold.
+  if (!bounty || !settled) return null;
   if (bounty.pubkey !== viewer) return <Notice text="Only the bounty's author can edit it." />;
   if (bountyStatus(bounty) !== "open") return <Notice text="A completed bounty can no longer be edited." />;
   // A newer version (saved elsewhere meanwhile) starts the form afresh.

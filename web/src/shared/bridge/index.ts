@@ -10,3 +10,4 @@ export {
   PAYMENT_FAILED_TITLE,
   type FailureNotice,
 } from "./failure-notice";
+export { onRefreshRequest, REFRESH_REQUEST_EVENT } from "./refresh-request";

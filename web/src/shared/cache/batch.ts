@@ -1,5 +1,6 @@
 // A pending lookup batch: references collected until no new one has come for
 // `delayMs`, then handed as one list to the most recent request's runner.
+// A reference asked again while it waits does not restart the wait.
 // A reference whose lookup is under way is not asked again: its answer is
 // coming, and asking twice would cost a second query for the same thing.
 export type BatchRunner = (references: string[]) => Promise<void> | void;
@@ -14,8 +15,11 @@ export class PendingBatch {
 
   add(reference: string, runner: BatchRunner): void {
     if (this.inFlight.has(reference)) return;
-    this.references.add(reference);
     this.runner = runner;
+    // Asked again while it waits (the card drawn for an event whose author
+    // was asked for as it arrived): the batch is not put off for it.
+    if (this.references.has(reference)) return;
+    this.references.add(reference);
     clearTimeout(this.timer);
     this.timer = setTimeout(() => this.flush(), this.delayMs);
   }

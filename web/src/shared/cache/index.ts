@@ -5,6 +5,8 @@ export { useRelayStatus } from "./use-relay-status";
 export { cacheKeys, RELATED_PREFIX, type CacheKey, type RelatedPrefix } from "./cache-keys";
 export { useEventQuery } from "./use-event-query";
 export { usePagedList, type PagedList } from "./use-paged-list";
+export type { NewEvents } from "./use-new-events";
+export { FrameBatch, FRAME_WAIT_MS } from "./frame-batch";
 export {
   useEventPublisher,
   publishEvent,

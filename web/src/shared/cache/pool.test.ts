@@ -15,6 +15,7 @@ let relay: {
   url: string;
   close(): Promise<void>;
   publish(...events: unknown[]): Promise<void>;
+  reqs(): unknown[][];
   hold(match: (filter: Record<string, unknown>) => boolean): { release(): void };
 };
 // Nothing listens on the discard port: the connection is refused at once.
@@ -62,3 +63,39 @@ it("tells a relay that answered with nothing from relays that did not answer", a
   expect(await pool.query([relay.url], { kinds: [1], authors: ["d".repeat(64)] })).toEqual({ events: [], answered: false });
   gate.release();
 }, 10_000);
+
+it("keeps a subscription open for what relays receive later, once each, until it is closed", async () => {
+  const pool = createRelayPool();
+  const key = generateSecretKey();
+  const note = (content: string, created_at: number) => finalizeEvent({ kind: 1, created_at, tags: [], content }, key);
+  const [before, stored, later, afterClose] = [note("before", 1_000), note("stored", 2_000), note("later", 3_000), note("after close", 4_000)];
+  await relay.publish(before, stored);
+
+  const arrived: string[] = [];
+  const close = pool.subscribe([relay.url, `${relay.url}/`], [{ kinds: [1], authors: [stored.pubkey], since: 2_000 }], (e) =>
+    arrived.push(e.content),
+  );
+  await vi.waitFor(() => expect(arrived).toEqual(["stored"]));
+  await relay.publish(later);
+  await vi.waitFor(() => expect(arrived).toEqual(["stored", "later"]));
+
+  close();
+  await relay.publish(afterClose);
+  // What the relay sends for a closed subscription goes nowhere.
+  const answered = await pool.query([relay.url], { ids: [afterClose.id] });
+  expect(answered.events).toHaveLength(1);
+  expect(arrived).toEqual(["stored", "later"]);
+});
+
+it("connect opens the connections without asking anything", async () => {
+  const pool = createRelayPool();
+  const reqsBefore = relay.reqs().length;
+  pool.connect([DEAD, relay.url]);
+  await vi.waitFor(() =>
+    expect(pool.status.snapshot()).toEqual({
+      [relayKey(DEAD)]: { state: "failed", reason: "Connection failed" },
+      [relayKey(relay.url)]: { state: "connected" },
+    }),
+  );
+  expect(relay.reqs()).toHaveLength(reqsBefore);
+});

@@ -25,6 +25,13 @@ export interface RelayPool {
     filter: Filter | readonly Filter[],
     onEvent?: (event: NostrEvent) => void,
   ): Promise<QueryAnswer>;
+  // Keeps the filters asked of every relay until the returned function is
+  // called: onEvent sees each verified event once, stored ones and those
+  // that come later. A relay that fails or drops the connection is not asked again.
+  subscribe(relays: readonly string[], filters: readonly Filter[], onEvent: (event: NostrEvent) => void): () => void;
+  // Opens the connections without asking anything yet, so that the first
+  // query finds them open or on their way.
+  connect(relays: readonly string[]): void;
   // One pending answer per relay: the OK message on acceptance, a rejection
   // carrying the reason on refusal, failed connection or no OK in time.
   publish(relays: readonly string[], event: NostrEvent): Promise<string>[];
@@ -118,6 +125,35 @@ async function askRelay(
   });
 }
 
+// One relay's part of a lasting subscription; `isClosed` says whether the
+// subscriber let go while the connection was still opening.
+async function watchRelay(
+  pool: SimplePool,
+  url: string,
+  filters: Filter[],
+  seen: Set<string>,
+  deliver: (event: NostrEvent) => void,
+  isClosed: () => boolean,
+): Promise<(() => void) | undefined> {
+  let relay: AbstractRelay;
+  try {
+    relay = await pool.ensureRelay(url, { connectionTimeout: RELAY_WAIT_MS });
+  } catch {
+    return undefined;
+  }
+  if (isClosed()) return undefined;
+  const subscription = relay.subscribe(filters, {
+    alreadyHaveEvent: (id) => seen.has(id),
+    onevent: (event) => {
+      if (seen.has(event.id)) return;
+      seen.add(event.id);
+      deliver(event);
+    },
+    eoseTimeout: NO_EOSE_TIMER_MS,
+  });
+  return () => subscription.close();
+}
+
 export function createRelayPool(): RelayPool {
   const status = new RelayStatusBoard();
   // SimplePool verifies id and signature of every incoming event, normalises
@@ -141,6 +177,36 @@ export function createRelayPool(): RelayPool {
       const filters = Array.isArray(filter) ? [...filter] : [filter as Filter];
       const answers = await Promise.all(urls.map((url) => askRelay(pool, url, filters, seen, deliver)));
       return { events, answered: answers.includes(true) };
+    },
+    subscribe(relays, filters, onEvent) {
+      const urls = [...new Set(relays.map(relayKey))];
+      const seen = new Set<string>();
+      let closed = false;
+      const closers: (() => void)[] = [];
+      const deliver = (event: NostrEvent) => {
+        if (closed) return;
+        try {
+          onEvent(event);
+        } catch (error) {
+          console.error("event watcher failed", error);
+        }
+      };
+      for (const url of urls) {
+        void watchRelay(pool, url, [...filters], seen, deliver, () => closed).then((close) => {
+          if (close && closed) close();
+          else if (close) closers.push(close);
+        });
+      }
+      return () => {
+        closed = true;
+        for (const close of closers.splice(0)) close();
+      };
+    },
+    connect(relays) {
+      for (const url of new Set(relays.map(relayKey))) {
+        // A failure is on the board already; the first query tries again.
+        pool.ensureRelay(url, { connectionTimeout: RELAY_WAIT_MS }).catch(() => {});
+      }
     },
     publish(relays, event) {
       return pool.publish([...relays], event);

@@ -17,3 +17,7 @@ export { OnDemand } from "./on-demand";
 export { UnreachableNotice } from "./unreachable-notice";
 export { showFailureNotice } from "./failure-toast";
 export { signAndPublish } from "./sign-and-publish";
+export { ListLoading, MoreMayCome } from "./list-progress";
+export { RefreshButton } from "./refresh-button";
+export { useRefreshRequest } from "./use-refresh-request";
+export { useScrollAnchor } from "./use-scroll-anchor";

@@ -1,28 +1,41 @@
 // Profiles fetched in application-wide batches into the event cache.
 import { useCallback, useEffect } from "react";
 import type { NostrEvent } from "nostr-tools";
-import { useEventCache, useStableValue, type RelayPool } from "@/shared/cache";
+import { FrameBatch, useEventCache, useStableValue, type RelayPool } from "@/shared/cache";
 import { isHexKey } from "@/shared/events";
 import { useSubRelays } from "@/shared/stores";
 
 // An author's newest profile wins: relays that lag behind may still send an
 // older one, and its stale picture, name or lightning address must not
 // replace the current ones.
-function keepNewest(event: NostrEvent): void {
-  const { profileMap, addProfile } = useEventCache.getState();
-  const known = profileMap[event.pubkey];
-  if (known && known.created_at > event.created_at) return;
-  addProfile(event.pubkey, event);
+function keepNewest(profiles: Iterable<NostrEvent>): void {
+  const { profileMap } = useEventCache.getState();
+  const newer: Record<string, NostrEvent> = {};
+  for (const event of profiles) {
+    const known = newer[event.pubkey] ?? profileMap[event.pubkey];
+    if (known && known.created_at > event.created_at) continue;
+    newer[event.pubkey] = event;
+  }
+  if (Object.keys(newer).length > 0) useEventCache.setState((s) => ({ profileMap: { ...s.profileMap, ...newer } }));
 }
 
-// One query for the profiles of all the keys; each profile is stored as it
-// arrives, so names show without waiting for the slowest relay.
+// One query for the profiles of all the keys; profiles are stored as they
+// arrive (gathered per drawn frame), so names show without waiting for the
+// slowest relay.
 export async function fetchProfiles(pool: RelayPool, pubkeys: ReadonlySet<string>, relays: readonly string[]): Promise<void> {
   if (pubkeys.size === 0) return;
+  const arrived: NostrEvent[] = [];
+  const batch = new FrameBatch(() => keepNewest(arrived.splice(0)));
   try {
-    await pool.query(relays, { kinds: [0], authors: [...pubkeys] }, keepNewest);
+    await pool.query(relays, { kinds: [0], authors: [...pubkeys] }, (event) => {
+      arrived.push(event);
+      batch.schedule();
+    });
   } catch (error) {
     console.error("profile query failed", error);
+  } finally {
+    batch.cancel();
+    keepNewest(arrived.splice(0));
   }
 }
 

@@ -1,7 +1,7 @@
 import { act, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { nip19 } from "nostr-tools";
-import { BATCH_DELAY_MS, resetEventCache, useEventCache } from "@/shared/cache";
+import { BATCH_DELAY_MS, FRAME_WAIT_MS, resetEventCache, useEventCache } from "@/shared/cache";
 import { FakePool, fakeEvent } from "@/testing/fake-pool";
 import { drawnAvatar, profileContent, profileName, profilePicture, shortNpub, useProfileLookup } from "./index";
 
@@ -40,12 +40,13 @@ describe("useProfileLookup batching", () => {
     expect(hooks[0].result.current).toBeUndefined();
   });
 
-  it("shows each profile as it arrives; a key whose query still runs is not asked again", async () => {
+  it("shows each profile as it arrives, by the next frame; a key whose query still runs is not asked again", async () => {
     const first = renderHook(() => useProfileLookup(key(1), RELAYS));
     renderHook(() => useProfileLookup(key(2), RELAYS));
     act(() => vi.advanceTimersByTime(BATCH_DELAY_MS));
     const profile = fakeEvent({ kind: 0, pubkey: key(1) });
     act(() => pool.queries[0].stream([profile]));
+    act(() => vi.advanceTimersByTime(FRAME_WAIT_MS));
     expect(first.result.current).toBe(profile);
 
     // key(2) is still being asked for: a card drawn now adds no query.
@@ -58,6 +59,14 @@ describe("useProfileLookup batching", () => {
     renderHook(() => useProfileLookup(key(2), RELAYS));
     act(() => vi.advanceTimersByTime(BATCH_DELAY_MS));
     expect(pool.queries.map((q) => q.filter.authors)).toEqual([[key(1), key(2)], [key(2)]]);
+  });
+
+  it("a key asked again while it waits in the batch does not put the batch off", () => {
+    renderHook(() => useProfileLookup(key(1), RELAYS));
+    act(() => vi.advanceTimersByTime(300));
+    renderHook(() => useProfileLookup(key(1), RELAYS));
+    act(() => vi.advanceTimersByTime(BATCH_DELAY_MS - 300));
+    expect(pool.queries.map((q) => q.filter.authors)).toEqual([[key(1)]]);
   });
 
   it("a cached profile costs no query; a missing one is asked again", async () => {

@@ -1,7 +1,7 @@
 import { describe, it, before } from "node:test";
 import assert from "node:assert/strict";
 import { nip19 } from "nostr-tools";
-import { makeUser, nowSeconds, useHarness, waitUntil } from "../harness/index.mjs";
+import { isWatch, makeUser, nowSeconds, useHarness, waitUntil } from "../harness/index.mjs";
 import { bountyEvent, waitForTexts } from "./fixtures.mjs";
 
 const harness = useHarness();
@@ -53,7 +53,8 @@ async function waitForMessages(page, expected) {
 const focusedId = (page) => page.evaluate(() => document.activeElement?.id);
 const bountiesOf = (user) => harness.relay.query({ kinds: [30050], authors: [user.pubkey] });
 const notesOf = (user) => harness.relay.query({ kinds: [1], authors: [user.pubkey] });
-const homeQueries = (session) => session.traffic.reqs().filter((filters) => filters.some((f) => f["#s"]?.includes("open") && !f.until && !f["#t"]));
+const homeQueries = (session) =>
+  session.traffic.reqs().filter((filters) => !isWatch(filters) && filters.some((f) => f["#s"]?.includes("open") && !f.until && !f["#t"]));
 
 async function openForm(harnessSession) {
   const page = await harnessSession.open("/");

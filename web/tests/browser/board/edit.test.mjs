@@ -57,10 +57,10 @@ describe("editing a bounty", () => {
     assert.ok(stored.created_at > bounty.created_at, "later than the version it replaces");
     assert.equal(session.traffic.published().filter((e) => e.kind === 30050).length, 1);
 
-    const asked = session.traffic.reqsForKinds([30050]).filter((filters) => filters[0]["#s"]).length;
+    const asked = session.traffic.loadsForKinds([30050]).filter((filters) => filters[0]["#s"]).length;
     await page.getByRole("link", { name: "Back to all Bounties" }).click();
     await waitForTexts(page, "bounty-title", ["New title"], assert);
-    assert.equal(session.traffic.reqsForKinds([30050]).filter((filters) => filters[0]["#s"]).length, asked, "the list came from the cache");
+    assert.equal(session.traffic.loadsForKinds([30050]).filter((filters) => filters[0]["#s"]).length, asked, "the list came from the cache");
   });
 
   it("locks the reward once someone applied, says why, and keeps the reward tag as it was", async () => {

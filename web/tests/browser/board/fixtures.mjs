@@ -83,6 +83,14 @@ export async function drawnAfterResponse(page, urlPart) {
   await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
 }
 
+/**
+ * Waits until the list on the page has heard from every relay: lists fill as
+ * relays answer, and its refresh control is enabled again once they all have.
+ */
+export async function waitForListLoaded(page) {
+  await page.getByRole("button", { name: "Refresh" }).and(page.locator(":enabled")).waitFor();
+}
+
 /** Text of every element with this test id, in document order. */
 export function textsOf(page, testId) {
   return page.getByTestId(testId).allTextContents();

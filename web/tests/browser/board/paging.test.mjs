@@ -28,7 +28,7 @@ describe("home paging", () => {
     assert.equal(await stop.isDisabled(), true);
     assert.equal(await page.getByRole("button", { name: "more" }).count(), 0);
 
-    const pages = session.traffic.reqsForKinds([30050]).map(([filter]) => filter);
+    const pages = session.traffic.loadsForKinds([30050]).map(([filter]) => filter);
     assert.deepEqual(
       pages.map(({ limit, until }) => ({ limit, older: until !== undefined })),
       // Five older ones per press, plus the listed bounty of the oldest second,

@@ -93,7 +93,7 @@ describe("profiles of a list", () => {
     const profileReqs = await waitUntil(() => session.traffic.reqsForKinds([0]).length > 0 && session.traffic.reqsForKinds([0]), {
       what: "the profile query",
     });
-    assert.equal(await page.getByTestId("bounty-card").count(), 0, "the list query has not ended yet");
+    assert.equal(await page.getByTestId("list-waiting").count(), 1, "the list query has not ended yet");
 
     await waitForTexts(page, "author-name", ["Author 0", "Author 1", "Author 2"], assert);
     const reqs = session.traffic.reqsForKinds([0]);

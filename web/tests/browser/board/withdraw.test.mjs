@@ -4,7 +4,7 @@
 import { describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { makeUser, nowSeconds, signAs, useHarness } from "../harness/index.mjs";
-import { addressOf, applicationEvent, bountyEvent, naddrOf, waitForTexts } from "./fixtures.mjs";
+import { addressOf, applicationEvent, bountyEvent, naddrOf, waitForListLoaded, waitForTexts } from "./fixtures.mjs";
 
 const harness = useHarness();
 const WITHDRAWN = "This bounty was withdrawn by its author.";
@@ -12,7 +12,7 @@ const WITHDRAWN = "This bounty was withdrawn by its author.";
 const deletionOf = (author, bounty, created_at = nowSeconds()) =>
   signAs(author, { kind: 5, created_at, tags: [["e", bounty.id], ["a", addressOf(bounty)], ["k", "30050"]] });
 const listQueries = (session) =>
-  session.traffic.reqsForKinds([30050]).filter((filters) => filters[0]["#s"] !== undefined || (filters[0].authors && !filters[0]["#d"]));
+  session.traffic.loadsForKinds([30050]).filter((filters) => filters[0]["#s"] !== undefined || (filters[0].authors && !filters[0]["#d"]));
 
 async function openMenu(page) {
   await page.getByRole("button", { name: "Bounty options" }).click();
@@ -108,8 +108,9 @@ describe("reading deletion requests", () => {
 
     const reader = await harness.session({ user: makeUser(), signedIn: true });
     const home = await reader.open("/");
-    // Other tests' bounties share the home list; the list arrives in one piece.
+    // Other tests' bounties share the home list: read it once it is complete.
     await home.getByTestId("bounty-title").filter({ hasText: "Written after the request" }).waitFor();
+    await waitForListLoaded(home);
     const listed = await home.getByTestId("bounty-title").allTextContents();
     assert.ok(listed.includes("Deleted by a stranger"));
     assert.ok(!listed.includes("Kept by the relay"));

@@ -235,10 +235,23 @@ class Traffic {
     );
   }
 
+  /** As `reqsForKinds`, without the lasting watches of shown lists (see `isWatch`): what screens load. */
+  loadsForKinds(kinds) {
+    return this.reqsForKinds(kinds).filter((filters) => !isWatch(filters));
+  }
+
   /** EVENT frames the pages published. */
   published() {
     return this.sent.filter((frame) => frame[0] === "EVENT").map((frame) => frame[1]);
   }
+}
+
+/**
+ * Whether a REQ's filters are a shown list's watch for what relays receive
+ * later: every filter has `since` and none a `limit`.
+ */
+export function isWatch(filters) {
+  return filters.every((filter) => filter.since !== undefined && filter.limit === undefined);
 }
 
 /** Polls `check` until it yields a truthy value (returned); gives up after `limitMs`. */

@@ -7,7 +7,7 @@ import { launchBrowser, newSession } from "./browser.mjs";
 
 export { startRelay } from "./relay.mjs";
 export { serveDist } from "./server.mjs";
-export { launchBrowser, newSession, BridgeStandIn, waitUntil } from "./browser.mjs";
+export { launchBrowser, newSession, BridgeStandIn, waitUntil, isWatch } from "./browser.mjs";
 export { makeUser, nowSeconds, signAs, profileEvent } from "./keys.mjs";
 
 /**

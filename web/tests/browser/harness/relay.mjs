@@ -30,8 +30,11 @@ export async function startRelay() {
   const gates = new Set();
   // EVENTs a test has the relay refuse (see `refuse`).
   const refusals = new Set();
-  // Every REQ received, in arrival order (see `reqs`).
+  // Every REQ received, in arrival order, with the time it came (see `reqs`, `reqArrivals`).
   const received = [];
+  // REQs answered only after a fixed delay (see `delay`), and their timers.
+  const delays = new Set();
+  const delayed = new Set();
 
   function refusalOf(data) {
     const message = messageOfType(data, "EVENT");
@@ -85,7 +88,7 @@ export async function startRelay() {
     relay.handleConnection(socket, request.socket.remoteAddress);
     socket.on("message", (data) => {
       const req = messageOfType(data, "REQ");
-      if (req) received.push(req);
+      if (req) received.push({ at: Date.now(), message: req });
       const refused = refusalOf(data);
       if (refused) {
         socket.send(JSON.stringify(["OK", refused.id, false, refused.reason]));
@@ -94,7 +97,15 @@ export async function startRelay() {
         return;
       }
       const gate = gateFor(data);
+      const delay = req && [...delays].find((entry) => req.slice(2).some((filter) => entry.match(filter)));
       if (gate) gate.waiting.push(() => handle(socket, data));
+      else if (delay) {
+        const timer = setTimeout(() => {
+          delayed.delete(timer);
+          void handle(socket, data);
+        }, delay.ms);
+        delayed.add(timer);
+      }
       else void handle(socket, data);
     });
     socket.on("close", () => relay.handleDisconnect(socket));
@@ -129,7 +140,21 @@ export async function startRelay() {
     },
     /** Every REQ message received so far, as sent: ["REQ", id, ...filters]. */
     reqs() {
+      return received.map(({ message }) => message);
+    },
+    /** Every REQ received so far with its arrival time: { at: Date.now() then, message }. */
+    reqArrivals() {
       return [...received];
+    },
+    /**
+     * Answers every REQ with a filter for which `match(filter)` holds `ms`
+     * after it arrived, until `undo()` of the returned object: a relay that
+     * is slow to answer.
+     */
+    delay(match, ms) {
+      const entry = { match, ms };
+      delays.add(entry);
+      return { undo: () => delays.delete(entry) };
     },
     /**
      * Keeps every REQ with a filter for which `match(filter)` holds
@@ -162,6 +187,9 @@ export async function startRelay() {
     async close() {
       gates.clear();
       refusals.clear();
+      delays.clear();
+      for (const timer of delayed) clearTimeout(timer);
+      delayed.clear();
       for (const client of server.clients) client.terminate();
       await new Promise((resolve) => server.close(resolve));
       await relay.destroy();

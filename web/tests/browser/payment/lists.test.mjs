@@ -11,7 +11,7 @@ const harness = useHarness();
 
 // The REQs of the bounty lists (home, topic, an author's), not of one bounty.
 const listQueries = (session) =>
-  session.traffic.reqsForKinds([30050]).filter((filters) => filters[0]["#s"] !== undefined || (filters[0].authors && !filters[0]["#d"]));
+  session.traffic.loadsForKinds([30050]).filter((filters) => filters[0]["#s"] !== undefined || (filters[0].authors && !filters[0]["#d"]));
 
 describe("lists after a completion", () => {
   it("drops the completed bounty from the cached home and topic lists at once", async () => {

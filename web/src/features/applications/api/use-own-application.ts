@@ -29,9 +29,11 @@ export function useOwnApplication(bounty: BountyEvent, viewer: string): OwnAppli
   // A relay may still hand out an application its author withdrew.
   const withdrawals = useEventCache((s) => s.eventMap[cacheKeys.withdrawnApplications(address)]) ?? NONE;
   const application = events.find((event) => byViewer(event) && !withdrawals.some((deletion) => isDeletedBy(event, deletion)));
-  // A cached application (one the viewer just published, say) is known at once.
-  if (application) return { state: "known", application };
+  // A slower relay may still hold a newer version than the first one to
+  // answer, so nothing is known until every relay has. An application
+  // cached before (one the viewer just published, say) makes no query.
   if (loading || status === "fetching") return { state: "checking" };
+  if (application) return { state: "known", application };
   if (unreachable) return { state: "unknown" };
   return { state: "known", application: undefined };
 }

@@ -9,9 +9,15 @@ import { cacheKeys, RELATED_PREFIX, useEventCache, useRelatedEventsQuery } from 
 import { paidApplications, ZAP_RECEIPT_KIND, type ApplicationEvent, type BountyEvent, type PaidApplication } from "@/shared/model";
 import { useSubRelays } from "@/shared/stores";
 
-/** Starts the batched lookup of one application's zap receipts; whether it has ended. */
+/** Starts the batched lookup of one application's zap receipts; whether it
+ * has ended. The receipts are filed once every relay has answered: one that
+ * does not show the payment must not read as "unpaid" while another relay
+ * may still hold the one that does. */
 export function useZapReceiptLookup(application: ApplicationEvent): boolean {
-  return useRelatedEventsQuery(ZAP_RECEIPT_KIND, application.id, RELATED_PREFIX.zapReceipts, useSubRelays()) !== undefined;
+  const receipts = useRelatedEventsQuery(ZAP_RECEIPT_KIND, application.id, RELATED_PREFIX.zapReceipts, useSubRelays(), {
+    progressive: false,
+  });
+  return receipts !== undefined;
 }
 
 const receiptsKey = (applicationId: string) => cacheKeys.related(RELATED_PREFIX.zapReceipts, applicationId);

@@ -44,7 +44,8 @@ const noMoreBounties = () =>
   showNothingOlder("No bounties found", "There are no more bounties to display at this time.");
 
 /** withAuthors: the rows show their authors, whose profiles are then asked
- * for as the bounties arrive rather than once the whole list is in. */
+ * for as the bounties arrive rather than once the whole list is in. The
+ * open lists (home, topic) watch for bounties posted while they are shown. */
 export function useBountyList(source: BountyListSource, { withAuthors }: { withAuthors: boolean }): PagedList {
   const prefetchAuthor = useAuthorPrefetch();
   // Built anew on every draw; the query starts again only when it changes.
@@ -57,5 +58,6 @@ export function useBountyList(source: BountyListSource, { withAuthors }: { withA
     onNothingOlder: noMoreBounties,
     onEvent: withAuthors ? prefetchAuthor : undefined,
     deletions,
+    live: typeof source !== "object" || "topic" in source,
   });
 }

@@ -1,7 +1,7 @@
 import { act, renderHook } from "@testing-library/react";
 import { beforeEach, describe, expect, it } from "vitest";
 import type { NostrEvent } from "nostr-tools";
-import { cacheKeys, resetEventCache, useEventCache } from "@/shared/cache";
+import { cacheKeys, FRAME_WAIT_MS, resetEventCache, useEventCache } from "@/shared/cache";
 import { FakePool, fakeEvent } from "@/testing/fake-pool";
 import { useBounty } from "./use-bounty";
 
@@ -31,7 +31,7 @@ describe("useBounty", () => {
   ])("asks for the bounty when the key holds %s, and shows only it", async (_name, held) => {
     useEventCache.getState().setEvents(CURRENT, held);
     const { result } = renderHook(() => useBounty(pointer));
-    expect(result.current).toEqual({ bounty: undefined, withdrawn: false });
+    expect(result.current).toMatchObject({ bounty: undefined, withdrawn: false, settled: false });
     expect(pool.queries.map((q) => q.filters)).toEqual([
       [
         { kinds: [30050], authors: [author], "#d": ["wanted"], limit: 1 },
@@ -39,7 +39,16 @@ describe("useBounty", () => {
       ],
     ]);
     await act(() => pool.queries[0].answer([wanted]));
-    expect(result.current).toEqual({ bounty: wanted, withdrawn: false });
+    expect(result.current).toMatchObject({ bounty: wanted, withdrawn: false, settled: true });
+  });
+
+  it("shows the first relay's bounty before the others answer, settled only once they all have", async () => {
+    const { result } = renderHook(() => useBounty(pointer));
+    act(() => pool.queries[0].stream([wanted]));
+    await act(() => new Promise((frame) => setTimeout(frame, FRAME_WAIT_MS + 10)));
+    expect(result.current).toMatchObject({ bounty: wanted, settled: false });
+    await act(() => pool.queries[0].answer([]));
+    expect(result.current).toMatchObject({ bounty: wanted, settled: true });
   });
 
   it("shows the cached bounty without a query, wherever it stands in the key", () => {
@@ -59,7 +68,7 @@ describe("useBounty", () => {
   ])("reads a deletion request answered %s", async (_name, answer, expected) => {
     const { result } = renderHook(() => useBounty(pointer));
     await act(() => pool.queries[0].answer(answer));
-    expect(result.current).toEqual(expected);
+    expect(result.current).toMatchObject({ ...expected, settled: true });
   });
 
   it("empties the key when the page is left, and drops the answer that comes after", async () => {

@@ -5,7 +5,9 @@ import { useSession } from "@/shared/stores";
 import { BountyMenu } from "./bounty-menu";
 import { StatusBadge } from "./status-badge";
 
-export function BountyHeader({ bounty }: { bounty: BountyEvent }) {
+/** settled: every relay has answered; until then the bounty shown may not be
+ * the newest version, and its controls wait. */
+export function BountyHeader({ bounty, settled }: { bounty: BountyEvent; settled: boolean }) {
   const pubkey = useSession((s) => s.pubkey);
   return (
     <header className="flex flex-col gap-3">
@@ -19,8 +21,8 @@ export function BountyHeader({ bounty }: { bounty: BountyEvent }) {
       <div className="flex items-center justify-between gap-4">
         <AuthorChip pubkey={bounty.pubkey} />
         <div data-testid="bounty-actions" className="flex items-center gap-2">
-          <ApplyControl bounty={bounty} pubkey={pubkey} />
-          <BountyMenu bounty={bounty} />
+          {settled && <ApplyControl bounty={bounty} pubkey={pubkey} />}
+          {settled && <BountyMenu bounty={bounty} />}
         </div>
       </div>
     </header>

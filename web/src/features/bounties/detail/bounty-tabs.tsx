@@ -3,7 +3,7 @@ import { Link } from "react-router";
 import { BookOpen, Users } from "lucide-react";
 import { ApplicationsList, useApplications, type RewardAction } from "@/features/applications";
 import { RewardControl } from "@/features/reward-payment";
-import { DescriptionView } from "@/shared/components";
+import { DescriptionView, useRefreshRequest } from "@/shared/components";
 import { cn, eventAge, formatNumber } from "@/shared/lib";
 import type { BountyEvent } from "@/shared/model";
 
@@ -37,11 +37,16 @@ function TabHeading({ title, bounty }: { title: string; bounty: BountyEvent }) {
 // The poster pays and completes from the card of the chosen application.
 const reward: RewardAction = (card) => <RewardControl {...card} />;
 
-type BountyTabsProps = { bounty: BountyEvent; selectedTab: string };
+type BountyTabsProps = { bounty: BountyEvent; selectedTab: string; settled: boolean };
 
-export function BountyTabs({ bounty, selectedTab }: BountyTabsProps) {
+export function BountyTabs({ bounty, selectedTab, settled }: BountyTabsProps) {
   // Runs on both tabs so that the tab bar always knows the count.
   const applications = useApplications(bounty);
+  useRefreshRequest(applications.refresh);
+  // Paying waits for every relay's answer, about the bounty (a slower relay
+  // may hold it completed) and about its applications (the one already
+  // paid may be on a slower relay).
+  const rewardOffered = settled && !applications.waiting;
   return (
     <div className="flex flex-col">
       <nav aria-label="Tabs" className="flex gap-6 overflow-x-auto border-b">
@@ -63,7 +68,7 @@ export function BountyTabs({ bounty, selectedTab }: BountyTabsProps) {
       {selectedTab === "applications" && (
         <section>
           <TabHeading title="Participants" bounty={bounty} />
-          <ApplicationsList bounty={bounty} query={applications} reward={reward} />
+          <ApplicationsList bounty={bounty} query={applications} reward={rewardOffered ? reward : undefined} />
         </section>
       )}
     </div>

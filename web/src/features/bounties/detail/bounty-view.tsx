@@ -1,3 +1,4 @@
+import { useRefreshRequest } from "@/shared/components";
 import { useBounty } from "../api/use-bounty";
 import { BountyHeader } from "./bounty-header";
 import { BountyTabs } from "./bounty-tabs";
@@ -6,7 +7,8 @@ import type { BountyPointer } from "./parse-bounty-address";
 type BountyViewProps = { pointer: BountyPointer; selectedTab: string };
 
 export function BountyView({ pointer, selectedTab }: BountyViewProps) {
-  const { bounty, withdrawn } = useBounty(pointer);
+  const { bounty, withdrawn, settled, refresh } = useBounty(pointer);
+  useRefreshRequest(refresh);
   if (withdrawn) {
     return (
       <p data-testid="bounty-withdrawn" className="py-10 text-center text-lg text-muted-foreground">
@@ -17,8 +19,8 @@ export function BountyView({ pointer, selectedTab }: BountyViewProps) {
   if (!bounty) return null;
   return (
     <div className="flex flex-col gap-6">
-      <BountyHeader bounty={bounty} />
-      <BountyTabs bounty={bounty} selectedTab={selectedTab} />
+      <BountyHeader bounty={bounty} settled={settled} />
+      <BountyTabs bounty={bounty} selectedTab={selectedTab} settled={settled} />
     </div>
   );
 }
