@@ -17,7 +17,15 @@ const devServerPolicy: Plugin = {
 export default defineConfig({
   plugins: [react(), tailwindcss(), devServerPolicy],
   resolve: {
-    alias: { "@": path.resolve(import.meta.dirname, "src") },
+    alias: [
+      { find: "@", replacement: path.resolve(import.meta.dirname, "src") },
+      // libsecp256k1 as a file of its own: the package's script carries it as
+      // text, which the page would decode byte by byte.
+      {
+        find: /^nostr-wasm\/secp256k1\.wasm/,
+        replacement: path.resolve(import.meta.dirname, "node_modules/nostr-wasm/public/out/secp256k1.wasm"),
+      },
+    ],
   },
   // The desktop shell's development build loads the page from here.
   server: { port: 1421, strictPort: true },

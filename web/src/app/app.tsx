@@ -1,5 +1,6 @@
-import { useState } from "react";
+import { useEffect, useState } from "react";
 import { createBrowserRouter, RouterProvider } from "react-router";
+import { prepareNumberFormat } from "@/shared/lib";
 import { ThemeProvider, useTheme } from "@/shared/theme";
 import { Toaster } from "@/shared/ui/sonner";
 import { RelaySheetOnDemand } from "./relay-sheet-on-demand";
@@ -29,5 +30,10 @@ const frameRoutes = [{ path: "*", element: <Frame /> }];
 
 export function App() {
   const [router] = useState(() => createBrowserRouter(frameRoutes));
+  // Once the first screen is drawn, while the relays are asked.
+  useEffect(() => {
+    const timer = setTimeout(prepareNumberFormat, 0);
+    return () => clearTimeout(timer);
+  }, []);
   return <RouterProvider router={router} />;
 }

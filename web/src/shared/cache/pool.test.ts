@@ -1,13 +1,12 @@
 // @vitest-environment node
 // The relay pool against a real relay on 127.0.0.1, in plain Node (the relay
 // and the pool share the process).
-import { afterAll, beforeAll, expect, it, vi } from "vitest";
+import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
 import WebSocket from "ws";
 import { finalizeEvent, generateSecretKey } from "nostr-tools";
-// Not a React hook, whatever its name says.
-import { useWebSocketImplementation as setWebSocketImplementation } from "nostr-tools/pool";
 // @ts-expect-error the relay harness is plain JavaScript
 import { startRelay } from "../../../tests/browser/harness/relay.mjs";
+import { scriptedRelay } from "@/testing/scripted-relay";
 import { createRelayPool } from "./pool";
 import { relayKey } from "./relay-status";
 
@@ -22,7 +21,7 @@ let relay: {
 const DEAD = "ws://127.0.0.1:9";
 
 // Node 20 has no WebSocket of its own; the shared setup clears local storage.
-setWebSocketImplementation(WebSocket);
+vi.stubGlobal("WebSocket", WebSocket);
 vi.stubGlobal("localStorage", { clear() {} });
 
 beforeAll(async () => {
@@ -98,4 +97,39 @@ it("connect opens the connections without asking anything", async () => {
     }),
   );
   expect(relay.reqs()).toHaveLength(reqsBefore);
+});
+
+describe("events from a relay", () => {
+  const key = generateSecretKey();
+  const [first, second] = [1, 2].map((n) => finalizeEvent({ kind: 1, created_at: 1_700_000_000 + n, tags: [], content: `note ${n}` }, key));
+  const forged = { ...first, content: "note 1, changed", id: "f".repeat(64) };
+  const wrongSignature = { ...second, id: first.id, content: first.content, sig: second.sig };
+  const events = (subscription: string, ...list: object[]) => list.map((event) => ["EVENT", subscription, event]);
+
+  // The events as they travel, without what nostr-tools notes on its own objects.
+  const sent = (...list: object[]) => list.map((event) => JSON.parse(JSON.stringify(event)));
+
+  it("are kept when verified, in the order sent, and the rest dropped without a word", async () => {
+    const scripted = await scriptedRelay((s) => [
+      ...events(s, forged, first, wrongSignature, { ...second, sig: "0".repeat(128) }, second),
+      ["EOSE", s],
+    ]);
+    const arrived: string[] = [];
+    const answer = await createRelayPool().query([scripted.url], { kinds: [1] }, (e) => arrived.push(e.id));
+    expect(answer).toEqual({ events: sent(first, second), answered: true });
+    expect(arrived).toEqual([first.id, second.id]);
+    await scripted.close();
+  });
+
+  it("that only sent forged ones leave an answered query without events", async () => {
+    const scripted = await scriptedRelay((s) => [...events(s, forged, wrongSignature), ["EOSE", s]]);
+    expect(await createRelayPool().query([scripted.url], { kinds: [1] })).toEqual({ events: [], answered: true });
+    await scripted.close();
+  });
+
+  it("are not lost to the connection dropping right after them", async () => {
+    const scripted = await scriptedRelay((s) => events(s, first, second), "drop");
+    expect(await createRelayPool().query([scripted.url], { kinds: [1] })).toEqual({ events: sent(first, second), answered: true });
+    await scripted.close();
+  });
 });

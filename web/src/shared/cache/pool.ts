@@ -1,9 +1,9 @@
-// The relay pool: nostr-tools' SimplePool behind the two operations the
-// cache needs, with each connection's state kept for the relay sheet.
+// The relay pool: nostr-tools' pool (events verified off the page's thread) behind
+// the operations the cache needs, with each connection's state kept for the relay sheet.
 import type { Filter, NostrEvent } from "nostr-tools";
 import type { AbstractRelay } from "nostr-tools/abstract-relay";
-import { SimplePool } from "nostr-tools/pool";
 import { RelayStatusBoard, relayKey } from "./relay-status";
+import { VerifyingPool } from "./verifying-pool";
 
 // How long a relay may take to open its connection, and to send EOSE.
 export const RELAY_WAIT_MS = 4400;
@@ -47,8 +47,8 @@ const reasonText = (error: unknown) => {
   return text.charAt(0).toUpperCase() + text.slice(1);
 };
 
-// SimplePool that reports every connection attempt and its outcome.
-class WatchedPool extends SimplePool {
+// The pool that reports every connection attempt and its outcome.
+class WatchedPool extends VerifyingPool {
   private readonly watched = new WeakSet<AbstractRelay>();
 
   constructor(private readonly board: RelayStatusBoard) {
@@ -83,7 +83,7 @@ class WatchedPool extends SimplePool {
 
 // One relay's part of a query: true when it answered (EOSE or an event).
 async function askRelay(
-  pool: SimplePool,
+  pool: WatchedPool,
   url: string,
   filters: Filter[],
   seen: Set<string>,
@@ -128,7 +128,7 @@ async function askRelay(
 // One relay's part of a lasting subscription; `isClosed` says whether the
 // subscriber let go while the connection was still opening.
 async function watchRelay(
-  pool: SimplePool,
+  pool: VerifyingPool,
   url: string,
   filters: Filter[],
   seen: Set<string>,
@@ -156,7 +156,7 @@ async function watchRelay(
 
 export function createRelayPool(): RelayPool {
   const status = new RelayStatusBoard();
-  // SimplePool verifies id and signature of every incoming event, normalises
+  // The pool verifies id and signature of every incoming event, normalises
   // relay URLs and keeps one connection per relay.
   const pool = new WatchedPool(status);
   return {

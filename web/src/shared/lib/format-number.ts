@@ -33,12 +33,18 @@ export function numberFormatFor(locale?: string): Intl.NumberFormat {
   return format;
 }
 
-// Made on first use: the first Intl formatter loads the locale data, which
-// costs tens of milliseconds that the first screen does not need to wait for.
-let userFormat: Intl.NumberFormat | undefined;
+// The first Intl formatter loads the locale data, which costs tens of
+// milliseconds (up to 100 in WebKitGTK): the first screen does not wait for
+// it, and the first reward shown should not either.
+let made: Intl.NumberFormat | undefined;
+const userFormat = () => (made ??= numberFormatFor());
+
+/** Makes the formatter ahead of need (once the first screen is drawn). */
+export function prepareNumberFormat(): void {
+  userFormat();
+}
 
 /** A whole number as every screen shows it: grouped the user's way. */
 export function formatNumber(value: number): string {
-  userFormat ??= numberFormatFor();
-  return userFormat.format(value);
+  return userFormat().format(value);
 }
