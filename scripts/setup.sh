@@ -19,6 +19,7 @@ packages=(
   # the .deb: cpack's computed Depends, and the checks of its desktop entry and metainfo
   dpkg-dev file desktop-file-utils appstream
   nodejs
+  clang-format-14  # scripts/format.sh, whose check the test command runs
 )
 for extra in "$@"; do
   case "$extra" in
