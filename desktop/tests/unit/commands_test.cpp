@@ -39,7 +39,7 @@ protected:
     // Dispatches one invocation and returns the answers given synchronously.
     std::vector<Answer> dispatch_now(const std::string& cmd, Json args) {
         std::vector<Answer> answers;
-        dispatch(table, Invocation{cmd, std::move(args), Replier([&](Answer a) { answers.push_back(a); })},
+        dispatch(table, Invocation{cmd, std::move(args), Replier([&](Answer a) { answers.push_back(std::move(a)); })},
                  runtime);
         return answers;
     }
