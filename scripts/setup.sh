@@ -2,9 +2,10 @@
 # Installs what building and testing need, idempotently: Debian packages first,
 # then the web client's npm packages (only when the lock file changed).
 #
-#   scripts/setup.sh [fuzz]
+#   scripts/setup.sh [fuzz] [icons]
 # "fuzz" also installs what scripts/fuzz.sh builds with (clang 14 and its
-# libFuzzer); the build and test scripts need neither.
+# libFuzzer), "icons" what desktop/tools/make_icons.sh draws with
+# (ImageMagick); the build and test scripts need neither.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -24,7 +25,8 @@ packages=(
 for extra in "$@"; do
   case "$extra" in
     fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
-    *) echo "setup: unknown group '$extra' (known: fuzz)" >&2; exit 2 ;;
+    icons) packages+=(imagemagick) ;;
+    *) echo "setup: unknown group '$extra' (known: fuzz, icons)" >&2; exit 2 ;;
   esac
 done
 
