@@ -51,6 +51,7 @@ protected:
                  Invocation{cmd, std::move(args), Replier([answer](Answer a) { answer->set_value(std::move(a)); })},
                  runtime);
         return answer->get_future().get();
+        // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks): dispatch() owns the reply (LeakSanitizer agrees)
     }
 };
 
