@@ -4,7 +4,7 @@
 # build-asan/) and runs them, the corpus replays included. Fails on any
 # sanitizer report, also one from a child process (our signer run by a test)
 # whose exit code nobody looks at: every report is written to a file of the
-# run, and the run fails when there is one.
+# run, and the run fails when there is one. Takes no arguments.
 #
 # The WebKitGTK window and the program are left out (the layers without GTK,
 # assets, bridge, state, cli and window, are in): WebKit runs the page in web

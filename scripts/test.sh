@@ -5,7 +5,8 @@
 # fuzz corpus), the same native tests once more under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the web client's lint (ESLint) and unit tests
 # (Vitest), and its browser tests (playwright-core + Debian chromium against a
-# real relay on 127.0.0.1).
+# real relay on 127.0.0.1). Takes no arguments; BANTREL_BUILD_DIR (default
+# build/) is where it builds.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
