@@ -4,12 +4,13 @@
 # build-asan/) and runs them, the corpus replays included. Fails on any
 # sanitizer report, also one from a child process (our signer run by a test)
 # whose exit code nobody looks at: every report is written to a file of the
-# run, and the run fails when there is one.
+# run, and the run fails when there is one. Takes no arguments.
 #
-# The WebKitGTK window and the program are left out (the layers below them,
-# assets and bridge, are in): WebKit runs the page in web processes of its
-# own, which a sanitizer build of our program does not reach, and GTK's and
-# WebKit's own allocations at exit would drown LeakSanitizer's report.
+# The WebKitGTK window and the program are left out (the layers without GTK,
+# assets, bridge, state, cli and window, are in): WebKit runs the page in web
+# processes of its own, which a sanitizer build of our program does not
+# reach, and GTK's and WebKit's own allocations at exit would drown
+# LeakSanitizer's report.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 

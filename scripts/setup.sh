@@ -2,9 +2,11 @@
 # Installs what building and testing need, idempotently: Debian packages first,
 # then the web client's npm packages (only when the lock file changed).
 #
-#   scripts/setup.sh [fuzz]
+#   scripts/setup.sh [fuzz] [tidy] [icons]
 # "fuzz" also installs what scripts/fuzz.sh builds with (clang 14 and its
-# libFuzzer); the build and test scripts need neither.
+# libFuzzer), "tidy" what scripts/tidy.sh runs (clang 14 and clang-tidy 14),
+# "icons" what desktop/tools/make_icons.sh draws with (ImageMagick); the
+# build and test scripts need none of them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -19,11 +21,14 @@ packages=(
   # the .deb: cpack's computed Depends, and the checks of its desktop entry and metainfo
   dpkg-dev file desktop-file-utils appstream
   nodejs
+  clang-format-14  # scripts/format.sh, whose check the test command runs
 )
 for extra in "$@"; do
   case "$extra" in
     fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
-    *) echo "setup: unknown group '$extra' (known: fuzz)" >&2; exit 2 ;;
+    tidy) packages+=(clang-14 clang-tidy-14) ;;
+    icons) packages+=(imagemagick) ;;
+    *) echo "setup: unknown group '$extra' (known: fuzz, tidy, icons)" >&2; exit 2 ;;
   esac
 done
 

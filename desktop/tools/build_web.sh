@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the web client into web/dist. Installs its npm packages first only
 # when node_modules is missing or does not match the lock file (the same stamp
-# scripts/setup.sh keeps).
+# scripts/setup.sh keeps). The build runs it; it touches <stamp> when done.
+#
+#   build_web.sh <web folder> <stamp>
 set -euo pipefail
 web="$1"
 stamp_out="$2"

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -51,7 +52,9 @@ std::string cpp_literal(const std::string& text) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// Whatever fails (a file that cannot be read or named) ends the build with its
+// message, not with std::terminate.
+int main(int argc, char** argv) try {
     if (argc != 4 && argc != 5) {
         std::cerr << "usage: embed_assets <folder> <output.cpp> <function name> [<required file>]\n";
         return 2;
@@ -112,4 +115,7 @@ int main(int argc, char** argv) {
     std::cout << "embed_assets: " << files.size() << " files, " << total_in << " -> " << total_out
               << " bytes\n";
     return 0;
+} catch (const std::exception& error) {
+    std::cerr << "embed_assets: " << error.what() << "\n";
+    return 1;
 }

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Draws the program's icons into icons/ (run by hand; the results are
-# committed): a rounded amber square with a dark "B".
+# committed): a rounded amber square with a dark "B". Takes no arguments;
+# installs ImageMagick first (scripts/setup.sh icons).
 set -euo pipefail
-cd "$(dirname "$0")/../icons"
+here=$(cd "$(dirname "$0")" && pwd)
+bash "$here/../../scripts/setup.sh" icons
+cd "$here/../icons"
 convert -size 256x256 xc:none -fill '#f59e0b' -draw 'roundrectangle 8,8 247,247 48,48' \
   -fill '#1f2937' -font DejaVu-Sans-Bold -pointsize 170 -gravity center -annotate +0+6 'B' \
   -depth 8 PNG32:128x128@2x.png
@@ -11,9 +14,10 @@ convert 128x128@2x.png -resize 32x32 -depth 8 PNG32:32x32.png
 convert 128x128@2x.png \( -clone 0 -resize 16x16 \) \( -clone 0 -resize 32x32 \) \
   \( -clone 0 -resize 48x48 \) \( -clone 0 -resize 256x256 \) -delete 0 icon.ico
 # icns: "icns", total length, then (type, length, PNG) entries, big-endian.
-python3 - <<'PY'
-import struct
-entries = [(b"ic07", open("128x128.png", "rb").read()), (b"ic08", open("128x128@2x.png", "rb").read())]
-body = b"".join(t + struct.pack(">I", 8 + len(d)) + d for t, d in entries)
-open("icon.icns", "wb").write(b"icns" + struct.pack(">I", 8 + len(body)) + body)
-PY
+node - <<'JS'
+const fs = require("node:fs");
+const u32 = (n) => { const bytes = Buffer.alloc(4); bytes.writeUInt32BE(n); return bytes; };
+const entries = [["ic07", fs.readFileSync("128x128.png")], ["ic08", fs.readFileSync("128x128@2x.png")]];
+const body = Buffer.concat(entries.flatMap(([type, data]) => [Buffer.from(type), u32(8 + data.length), data]));
+fs.writeFileSync("icon.icns", Buffer.concat([Buffer.from("icns"), u32(8 + body.length), body]));
+JS

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,7 +54,7 @@ double median(std::vector<double> values) {
 
 double percentile(std::vector<double> values, double p) {
     std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<std::size_t>(p * values.size()))];
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(p * static_cast<double>(values.size())))];
 }
 
 struct Row {
@@ -66,7 +67,9 @@ struct Row {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// A failure (the signer not starting, a broken exchange) ends the bench with
+// its message, not with std::terminate.
+int main(int argc, char** argv) try {
     int iterations = 500;
     std::string socket_path;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -163,4 +166,7 @@ int main(int argc, char** argv) {
     }
     if (!ok) std::fprintf(stderr, "some calls failed\n");
     return ok ? 0 : 1;
+} catch (const std::exception& error) {
+    std::fprintf(stderr, "nip70_bench: %s\n", error.what());
+    return 1;
 }

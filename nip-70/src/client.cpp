@@ -136,7 +136,7 @@ namespace {
 // The content of the answer variant `V`, or ProtocolError for any other one.
 template <class V, class T, class Take>
 Result<T, Nip70ClientError> expect_variant(Result<Nip70Response, Nip70ClientError> answer, Take take) {
-    if (!answer) return fail(std::move(answer.error()));
+    if (!answer) return fail(answer.error());
     if (auto* fitting = std::get_if<V>(&answer->value)) return take(std::move(*fitting));
     return fail(Nip70ClientError{Nip70ClientError::ProtocolError{}});
 }

@@ -49,7 +49,7 @@ TEST_P(ClientMapping, TurnsAnswersIntoResultsAndErrors) {
     const ClientCase& c = GetParam();
     ScriptedPeer peer(socket_path, PeerReply::answer(c.answer));
     auto result = run(Nip70Client(socket_path).send_request(c.request));
-    Outcome outcome = result ? Outcome(std::move(*result)) : Outcome(std::move(result.error()));
+    Outcome outcome = result ? Outcome(std::move(*result)) : Outcome(result.error());
     if (const auto* e = std::get_if<Nip70ClientError>(&outcome))
         EXPECT_TRUE(outcome == c.expected) << "got " << *e;
     else

@@ -96,6 +96,7 @@ bool is_event_member(std::string_view name) {
 
 // Parses text and records the names of the top-level members as they come,
 // repeats included (the parsed object itself keeps only one of a repeat).
+// NOLINTNEXTLINE(bugprone-exception-escape): the check follows nlohmann's noexcept move into a throw it never reaches
 struct ParsedObject {
     ordered_json json;
     std::vector<std::string> names;

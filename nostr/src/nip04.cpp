@@ -37,7 +37,7 @@ std::optional<std::vector<std::uint8_t>> aes_cbc(bool encrypting, const detail::
         OPENSSL_cleanse(out.data(), out.size());
         return std::nullopt;
     }
-    out.resize(static_cast<std::size_t>(first + last));
+    out.resize(static_cast<std::size_t>(first) + static_cast<std::size_t>(last));
     return out;
 }
 

@@ -111,6 +111,7 @@ Result<WalletConnection, std::string> parse_connection_uri(std::string_view text
     if (relays.empty()) return fail(std::string("the connection URI names no relay"));
     if (!secret_hex) return fail(std::string("the connection URI has no secret"));
     auto secret = nostr::SecretKey::from_hex(*secret_hex);
+    // NOLINTNEXTLINE(clang-analyzer-cplusplus.InnerPointer): clang 14 takes optional's -> for a reallocation
     OPENSSL_cleanse(secret_hex->data(), secret_hex->size());
     if (!secret) {
         return fail(std::string("the secret must be 64 hex digits holding a valid secp256k1 secret key"));

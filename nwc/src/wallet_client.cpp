@@ -61,6 +61,7 @@ public:
             if (!error) connection->close();
         });
     }
+    // NOLINTNEXTLINE(bugprone-exception-escape): a timer's cancel() sets no error, so it never throws
     ~Watchdog() { timer_.cancel(); }
 
 private:
@@ -91,6 +92,7 @@ struct InfoSearch {
 template <typename State>
 struct RelayEnds {
     State& state;
+    // NOLINTNEXTLINE(bugprone-exception-escape): finish_one() only cancels a timer, which never throws
     ~RelayEnds() { state.finish_one(); }
 };
 

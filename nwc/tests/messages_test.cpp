@@ -14,7 +14,7 @@ using Json = nlohmann::ordered_json;
 
 nostr::SecretKey key(char digit) { return *nostr::SecretKey::from_hex(std::string(63, '0') + digit); }
 
-nostr::NostrEvent sign(nostr::UnsignedNostrEvent event, const nostr::SecretKey& by) {
+nostr::NostrEvent sign(const nostr::UnsignedNostrEvent& event, const nostr::SecretKey& by) {
     return *nostr::sign_event(event, by);
 }
 

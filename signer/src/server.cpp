@@ -70,6 +70,7 @@ class ConnectionDeadline {
 public:
     ConnectionDeadline(const std::shared_ptr<stream_protocol::socket>& socket, LogLine log)
         : socket_(socket), timer_(socket->get_executor()), log_(std::move(log)) {}
+    // NOLINTNEXTLINE(bugprone-exception-escape): a timer's cancel() sets no error, so it never throws
     ~ConnectionDeadline() { timer_.cancel(); }
     ConnectionDeadline(const ConnectionDeadline&) = delete;
     ConnectionDeadline& operator=(const ConnectionDeadline&) = delete;

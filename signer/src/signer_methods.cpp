@@ -118,7 +118,7 @@ MethodTable make_signer_methods(std::shared_ptr<const nostr::SecretKey> key, Sig
     };
     add(nip70::method::get_public_key, [pubkey](const Json*) -> MethodResult { return Json(pubkey); });
     add(nip70::method::sign_event,
-        [key, pubkey](const Json* params) { return sign_event(*key, pubkey, params); });
+        [key = std::move(key), pubkey](const Json* params) { return sign_event(*key, pubkey, params); });
     add(nip70::method::get_relays, [relays = relays_result(policy.relays)](const Json*) -> MethodResult {
         return relays;
     });
@@ -126,7 +126,9 @@ MethodTable make_signer_methods(std::shared_ptr<const nostr::SecretKey> key, Sig
                          policy.failing_methods.contains(nip70::method::pay_invoice);
     if (payments && !refused) {
         table.add(std::string(nip70::method::pay_invoice),
-                  AsyncMethodHandler([payments](const Json* params) { return pay_through_wallet(*payments, params); }));
+                  AsyncMethodHandler([payments = std::move(payments)](const Json* params) {
+                      return pay_through_wallet(*payments, params);
+                  }));
     } else {
         add(nip70::method::pay_invoice,
             [wallet = policy.wallet](const Json* params) { return pay_invoice(wallet, params); });

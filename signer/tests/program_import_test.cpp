@@ -44,7 +44,7 @@ ImportRun import(const std::string& key_path, const std::string& input, const st
 
 std::string npub_of_key_file(const std::string& key_path, const std::string& log_path) {
     SignerProcess show({"--show-npub", "--key-file", key_path}, log_path, SignerProcess::Start::no_wait);
-    const std::string output = show.rest_of_output();
+    std::string output = show.rest_of_output();
     EXPECT_EQ(show.wait(), 0) << read_text_file(log_path);
     return output;
 }

@@ -20,7 +20,7 @@ ScriptedPeer::ScriptedPeer(std::string socket_path, Script script)
 }
 
 ScriptedPeer::ScriptedPeer(std::string socket_path, PeerReply reply)
-    : ScriptedPeer(std::move(socket_path), [reply](const std::string&) { return reply; }) {}
+    : ScriptedPeer(std::move(socket_path), [reply = std::move(reply)](const std::string&) { return reply; }) {}
 
 ScriptedPeer::~ScriptedPeer() {
     ::close(stop_fds_[1]);  // the read end now polls readable: stop

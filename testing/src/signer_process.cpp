@@ -53,6 +53,7 @@ SignerProcess::SignerProcess(const std::vector<std::string>& args, const std::st
     std::vector<std::string> argv_text{BANTREL_SIGNER_PROGRAM};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(argv_text.size() + 1);
     for (auto& arg : argv_text) argv.push_back(arg.data());
     argv.push_back(nullptr);
 

@@ -34,7 +34,7 @@ std::string notice_script(const char* text) {
 }  // namespace
 
 CrashRecovery::CrashRecovery(std::string start_address, CrashGuard guard)
-    : start_address_(std::move(start_address)), guard_(guard) {}
+    : start_address_(std::move(start_address)), guard_(std::move(guard)) {}
 
 void CrashRecovery::watch(WebKitWebView* view) {
     connections_.emplace_back(view, "web-process-terminated", G_CALLBACK(on_terminated), this);

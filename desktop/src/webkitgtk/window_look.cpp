@@ -1,5 +1,6 @@
 #include "webkitgtk/window_look.hpp"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -35,8 +36,8 @@ void paint_background(GtkWidget* window, WebKitWebView* view, const Rgb& colour)
 
     char css[96];
     std::snprintf(css, sizeof css, "window { background-color: rgb(%d, %d, %d); }",
-                  static_cast<int>(colour.red * 255 + 0.5), static_cast<int>(colour.green * 255 + 0.5),
-                  static_cast<int>(colour.blue * 255 + 0.5));
+                  static_cast<int>(std::lround(colour.red * 255)), static_cast<int>(std::lround(colour.green * 255)),
+                  static_cast<int>(std::lround(colour.blue * 255)));
     auto provider = adopt_object(gtk_css_provider_new());
     if (!gtk_css_provider_load_from_data(provider.get(), css, -1, nullptr)) return;
     gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(provider.get()),

@@ -2,48 +2,18 @@
 // build) under Xvfb, driven through WebKitWebDriver, signs in through our
 // signer, posts a bounty through the form, and finds it on the home list;
 // the relay is a real one on 127.0.0.1 (the browser tests' relay).
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
-import path from "node:path";
-import { pathToFileURL } from "node:url";
-import {
-  Session, fillBountyForm, generateKey, importWeb, programEnv, recordDefaultHandler, requiredEnv, signInWithRelay, startDriver,
-  startSigner, startXvfb, tempDir, SOCKET_PATH,
-} from "./harness.mjs";
-
-const program = requiredEnv("BANTREL_DESKTOP_AUTOMATION");
-const signerBinary = requiredEnv("BANTREL_SIGNER");
-const webDir = requiredEnv("BANTREL_WEB_DIR");
+import { fillBountyForm, importWeb, setUpDesktop, signInWithRelay } from "./harness.mjs";
 
 const MARKDOWN_GUIDE = "https://commonmark.org/help/";
 
-let xvfb, driver, session, signer, relay, key, openedLog;
-const home = tempDir("home");
-const keyDir = tempDir("key");
-
-before(async () => {
-  const { startRelay } = await import(pathToFileURL(path.join(webDir, "tests/browser/harness/relay.mjs")).href);
-  relay = await startRelay();
-  xvfb = await startXvfb();
-  key = await generateKey(signerBinary, keyDir);
-  signer = await startSigner(signerBinary, key.keyFile);
-  openedLog = recordDefaultHandler(path.join(home, "data"), path.join(home, "config"));
-  driver = await startDriver(programEnv(xvfb.display, home));
-  session = await Session.open(driver, program);
-});
-
-after(async () => {
-  await session?.close().catch(() => {});
-  await driver?.stop();
-  await signer?.stop();
-  await xvfb?.stop();
-  await relay?.close();
-  for (const dir of [home, keyDir, path.dirname(SOCKET_PATH)]) fs.rmSync(dir, { recursive: true, force: true });
-});
+const desktop = setUpDesktop({ relay: true, signer: true, links: true });
 
 test("a bounty posted through the form is signed by our signer, reaches the relay once and shows on home", async () => {
   const { nip19, verifyEvent } = await importWeb("nostr-tools");
+  const { session, relay, key, openedLog } = desktop;
   const pubkey = nip19.decode(key.npub).data;
 
   await signInWithRelay(session, relay.url);

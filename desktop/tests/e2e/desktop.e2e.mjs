@@ -3,67 +3,28 @@
 // window and the wiring from page to signer. What each command answers for
 // each signer answer is tested against a scripted signer in
 // tests/unit/commands_test.cpp.
-import { after, before, test } from "node:test";
+import { before, test } from "node:test";
 import assert from "node:assert/strict";
 import crypto from "node:crypto";
 import fs from "node:fs";
-import path from "node:path";
 import { execFile } from "node:child_process";
 import { promisify } from "node:util";
-import {
-  ProbedProgram, Session, generateKey, importWeb, makeInvoice, requiredEnv, startDriver, startScriptedPeer,
-  startSigner, startXvfb, tempDir, viewableWindows, recordDefaultHandler, webProcessesBelow, programEnv, INVOKE, SOCKET_PATH,
-  PAGE_DRAWN, buttonNamed,
-} from "./harness.mjs";
+import { importWeb, makeInvoice, requiredEnv, setUpDesktop, viewableWindows, webProcessesBelow, INVOKE, PAGE_DRAWN, buttonNamed } from "./harness.mjs";
 
-const programBinary = requiredEnv("BANTREL_DESKTOP_AUTOMATION");
-const signerBinary = requiredEnv("BANTREL_SIGNER");
+const desktop = setUpDesktop({ signer: true, links: true });
 
-let xvfb, driver, session, key, signer, peer, nostr, openedLog, env;
-const home = tempDir("home");
-const keyDir = tempDir("key");
-
-// Exactly one signer-side peer at a time on the socket.
-async function useNoSigner() {
-  await peer?.stop();
-  await signer?.stop();
-  peer = signer = undefined;
-}
-async function useSigner(...args) {
-  await useNoSigner();
-  signer = await startSigner(signerBinary, key.keyFile, args);
-}
-async function usePeer(answer) {
-  await useNoSigner();
-  peer = await startScriptedPeer(answer);
-}
+let nostr;
+before(async () => {
+  nostr = await importWeb("nostr-tools");
+});
 
 function unsignedEvent(pubkey, content, tags = [["t", "e2e"]]) {
   const event = { kind: 1, created_at: Math.floor(Date.now() / 1000), tags, content, pubkey };
   return { id: nostr.getEventHash(event), ...event, sig: "" };
 }
 
-before(async () => {
-  nostr = await importWeb("nostr-tools");
-  xvfb = await startXvfb();
-  key = await generateKey(signerBinary, keyDir);
-  await useSigner();
-  openedLog = recordDefaultHandler(path.join(home, "data"), path.join(home, "config"));
-  env = programEnv(xvfb.display, home);
-  driver = await startDriver(env);
-  session = await Session.open(driver, programBinary);
-});
-
-after(async () => {
-  await session?.close().catch(() => {});
-  await driver?.stop();
-  await peer?.stop();
-  await signer?.stop();
-  await xvfb?.stop();
-  for (const dir of [home, keyDir, path.dirname(SOCKET_PATH)]) fs.rmSync(dir, { recursive: true, force: true });
-});
-
 test("one window 'Bantrel Desktop' of 800 x 600 shows the embedded start page", async () => {
+  const { session, xvfb } = desktop;
   const windows = await viewableWindows(xvfb.display, "Bantrel Desktop");
   assert.equal(windows.length, 1);
   assert.deepEqual([windows[0].width, windows[0].height], [800, 600]);
@@ -81,6 +42,7 @@ test("one window 'Bantrel Desktop' of 800 x 600 shows the embedded start page", 
 });
 
 test("the page's Content Security Policy holds in the window: text is not run as code, injected script does not run", async () => {
+  const { session, key } = desktop;
   // Tried from a task of the page's own (a timer), as a rendering fault's
   // script would be; WebDriver's own script is the browser's tooling.
   const outcome = await session.run(`
@@ -115,11 +77,13 @@ test("the page's Content Security Policy holds in the window: text is not run as
 });
 
 test("unknown and case-different command names are rejected", async () => {
+  const { session } = desktop;
   for (const name of ["Login", "sign_Event", "nope"])
     assert.deepEqual(await session.invoke(name), { outcome: "rejected", value: `command ${name} not found` });
 });
 
 test("an invocation without reply ids is ignored with one warning, and the next one is answered", async () => {
+  const { session } = desktop;
   const warnings = await session.run(`
     const seen = [];
     const warn = console.warn;
@@ -138,7 +102,8 @@ test("an invocation without reply ids is ignored with one warning, and the next 
 });
 
 test("login answers the signer's npub, with or without an argument object", async () => {
-  await useSigner();
+  const { session, key } = desktop;
+  await desktop.useSigner();
   const bare = await session.invoke("login");
   const empty = await session.invoke("login", {});
   assert.deepEqual(bare, { outcome: "resolved", value: key.npub });
@@ -150,7 +115,8 @@ test("login answers the signer's npub, with or without an argument object", asyn
 });
 
 test("sign_event signs the page's event and keeps its fields", async () => {
-  await useSigner();
+  const { session, key } = desktop;
+  await desktop.useSigner();
   const pubkey = nostr.nip19.decode(key.npub).data;
   const event = unsignedEvent(pubkey, "hello from the e2e test", [["d", "x"], ["t", "a", "b"]]);
   const answer = await session.invoke("sign_event", { event: JSON.stringify(event) });
@@ -168,7 +134,8 @@ test("sign_event signs the page's event and keeps its fields", async () => {
 });
 
 test("two sign_event calls at once each get their own event", async () => {
-  await useSigner();
+  const { session, key } = desktop;
+  await desktop.useSigner();
   const pubkey = nostr.nip19.decode(key.npub).data;
   const events = [unsignedEvent(pubkey, "first"), unsignedEvent(pubkey, "second")];
   const answers = await session.run(`${INVOKE};
@@ -183,20 +150,23 @@ test("two sign_event calls at once each get their own event", async () => {
 });
 
 test("pay_invoice resolves null when the signer paid", async () => {
+  const { session } = desktop;
   const invoice = await makeInvoice();
-  await useSigner("--test-wallet");
+  await desktop.useSigner("--test-wallet");
   assert.deepEqual(await session.invoke("pay_invoice", { payInvoiceRequest: { invoice } }),
                    { outcome: "resolved", value: null });
 });
 
 test("a signer failure reaches the page as a rejection with the failure's name", async () => {
-  await useNoSigner();
+  const { session } = desktop;
+  await desktop.useNoSigner();
   assert.deepEqual(await session.invoke("login"),
                    { outcome: "rejected", value: "login: UdsClientError(ServerNotRunning)" });
 });
 
 test("with no signer listening, the sign-in screen says what the signer is and how to start one", async () => {
-  await useNoSigner();
+  const { session, key } = desktop;
+  await desktop.useNoSigner();
   await session.click('a[href="/signin"]');
   await session.waitFor(buttonNamed("Nostr Extension"), "the sign-in page");
   await session.clickButton("Nostr Extension");
@@ -210,7 +180,7 @@ test("with no signer listening, the sign-in screen says what the signer is and h
   });
 
   // Once the signer runs, the same button signs in.
-  await useSigner();
+  await desktop.useSigner();
   await session.clickButton("Nostr Extension");
   const stored = await session.waitFor(
     `return location.pathname === "/" && localStorage.getItem("pubkey-storage");`, "the signed-in home screen");
@@ -221,11 +191,12 @@ test("with no signer listening, the sign-in screen says what the signer is and h
 });
 
 test("a reload while a command waits drops that answer and disturbs nothing", async () => {
+  const { session, key } = desktop;
   let release;
   const held = new Promise((resolve) => (release = resolve));
   const pubkeyResult = (k) => ({ jsonrpc: "2.0", result: nostr.nip19.decode(k).data, id: null });
   let first = true;
-  await usePeer(async () => {
+  await desktop.usePeer(async () => {
     if (first) {
       first = false;
       await held;
@@ -235,7 +206,7 @@ test("a reload while a command waits drops that answer and disturbs nothing", as
 
   const ids = await session.run(`${INVOKE};
     return new Promise((resolve) => { window.__pending = invoke("login", {}, (ok, err) => resolve({ ok, err })); });`);
-  while (peer.connections === 0) await new Promise((r) => setTimeout(r, 20));
+  while (desktop.peer.connections === 0) await new Promise((r) => setTimeout(r, 20));
   await session.refresh();
   await session.run(`
     window.__warnings = [];
@@ -255,6 +226,7 @@ test("a reload while a command waits drops that answer and disturbs nothing", as
 });
 
 test("outside links open in the system's handler only from a new-window link that passes the pattern", async () => {
+  const { session, openedLog } = desktop;
   const links = [
     ["plain", "https://example.org/same-window", ""],
     ["refused", "ftp://example.org/file", "_blank"],
@@ -288,14 +260,12 @@ test("outside links open in the system's handler only from a new-window link tha
 // draws with no GL of its own there, so the test also reads the window's
 // pixels: the page must show in it, not only in the page's own view of itself.
 test("where GL could only be software, GTK's GL is off, the web process keeps EGL, and the window shows the page", async () => {
+  const { xvfb } = desktop;
   const software = !fs.existsSync("/dev/dri") || !fs.readdirSync("/dev/dri").some((n) => n.startsWith("renderD"));
   // The program changes the GL set-up only on the WebKitGTK it was seen to work with.
   const { stdout: webkit } = await promisify(execFile)("pkg-config", ["--modversion", "webkit2gtk-4.1"]);
   const changed = software && webkit.trim().startsWith("2.50.");
-  const probeHome = tempDir("gl-home");
-  const program = await ProbedProgram.start(programBinary, { ...env, XDG_DATA_HOME: path.join(probeHome, "data"),
-    XDG_CACHE_HOME: path.join(probeHome, "cache"), XDG_CONFIG_HOME: path.join(probeHome, "config") });
-  try {
+  await desktop.withProbedProgram(async (program) => {
     assert.ok(await applicationDrawn(program));
     const pids = await webProcessesBelow(program.pid);
     assert.equal(pids.length, 1);
@@ -319,10 +289,7 @@ test("where GL could only be software, GTK's GL is off, the web process keeps EG
       colours = Number((await run(requiredEnv("BANTREL_WINDOW_COLOURS"), [window.id], { env })).stdout);
     }
     assert.ok(colours >= 20, `the window shows ${colours} colours`);
-  } finally {
-    await program.stop();
-    fs.rmSync(probeHome, { recursive: true, force: true });
-  }
+  });
 });
 
 // Kills the web process under `program` and waits for the page that comes
@@ -345,15 +312,9 @@ async function applicationDrawn(program) {
 }
 
 test("a crashed web process: the page reloads and says so, and a crash loop stops", async () => {
-  await useSigner();
-  const probeHome = tempDir("probe-home");
-  const program = await ProbedProgram.start(programBinary, {
-    ...env,
-    XDG_DATA_HOME: path.join(probeHome, "data"),
-    XDG_CACHE_HOME: path.join(probeHome, "cache"),
-    XDG_CONFIG_HOME: path.join(probeHome, "config"),
-  });
-  try {
+  const { key } = desktop;
+  await desktop.useSigner();
+  await desktop.withProbedProgram(async (program) => {
     assert.ok(await applicationDrawn(program));
     const reloaded = "The page stopped unexpectedly and has been reloaded.";
     assert.equal(await crashThePage(program), reloaded);
@@ -375,16 +336,14 @@ test("a crashed web process: the page reloads and says so, and a crash loop stop
     await program.waitFor("load-finished bantrel://app/", from);
     assert.ok(await applicationDrawn(program));
     assert.equal(await crashThePage(program), reloaded);
-  } finally {
-    await program.stop();
-    fs.rmSync(probeHome, { recursive: true, force: true });
-  }
+  });
 });
 
 test("local storage survives a restart", async () => {
+  const { session } = desktop;
   const value = crypto.randomUUID();
   await session.run(`localStorage.setItem("bantrel-e2e", args[0]); return true;`, value);
   await session.close();
-  session = await Session.open(driver, programBinary);
-  assert.equal(await session.run(`return localStorage.getItem("bantrel-e2e");`), value);
+  const restarted = await desktop.openSession();
+  assert.equal(await restarted.run(`return localStorage.getItem("bantrel-e2e");`), value);
 });

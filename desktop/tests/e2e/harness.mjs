@@ -1,8 +1,10 @@
 // What the desktop end-to-end tests run against: Xvfb, WebKitWebDriver
 // driving the program's automation build, our signer (or a scripted peer) on a
-// socket of this run's own, and a few Nostr/BOLT11 helpers from the web
-// client's packages.
-import { spawn, execFile } from "node:child_process";
+// socket of this run's own, the web client's relay and test peers, and a few
+// Nostr/BOLT11 helpers from the web client's packages. setUpDesktop starts
+// and ends what a test file asks for, so that the file holds only its tests.
+import { after, before } from "node:test";
+import { spawn, spawnSync, execFile } from "node:child_process";
 import { createRequire } from "node:module";
 import { once } from "node:events";
 import fs from "node:fs";
@@ -24,6 +26,11 @@ export async function importWeb(name) {
   const module = await import(pathToFileURL(webRequire.resolve(name)).href);
   const keys = Object.keys(module);
   return keys.length === 1 && keys[0] === "default" ? module.default : module;
+}
+
+// A module of the web client's folder (its relay, test peers, fixtures).
+export function fromWeb(file) {
+  return import(pathToFileURL(path.join(requiredEnv("BANTREL_WEB_DIR"), file)).href);
 }
 
 export function tempDir(label) {
@@ -371,6 +378,144 @@ export const INVOKE = `
     window.__BANTREL_INVOKE__(args === undefined ? { cmd, callback: ok, error: err }
                                                  : { cmd, callback: ok, error: err, ...args });
   })`;
+
+// ---------------------------------------------------------------- set-up and tear-down
+
+// What one test file's tests run against, started before them and ended
+// after them, the last started first. Always Xvfb, WebKitWebDriver and one
+// session of the automation build whose page has drawn (`session`); the
+// program's XDG folders are under `home`, its environment is `env`. On request:
+//   relay: a real relay on 127.0.0.1, the browser tests' (`relay`);
+//   lightning: { users: [name...] }: the Lightning test service over HTTPS
+//     with these users (`lightning`), reached through its CONNECT proxy,
+//     which, with its throw-away certificate, only the automation build is
+//     told about;
+//   wallet: the NIP-47 wallet test service on the relay (`wallet`), paying by
+//     settling at the Lightning service, connected beside our signer's key;
+//   signer: our signer on this run's socket with a key of its own (`key`:
+//     { keyFile, npub }); useSigner, usePeer and useNoSigner change what
+//     answers there;
+//   links: a recording default handler of outside links (`openedLog`).
+export function setUpDesktop(options = {}) {
+  const desktop = new Desktop(options);
+  before(() => desktop.start());
+  after(() => desktop.stop());
+  return desktop;
+}
+
+class Desktop {
+  #stops = [];
+
+  constructor(options) {
+    this.options = options;
+    this.program = requiredEnv("BANTREL_DESKTOP_AUTOMATION");
+    this.home = tempDir("home");
+    this.#onStop(() => fs.rmSync(this.home, { recursive: true, force: true }));
+  }
+
+  #onStop(stop) {
+    this.#stops.push(stop);
+  }
+
+  async start() {
+    const { relay, lightning, wallet, signer, links } = this.options;
+    if (relay || wallet) {
+      const { startRelay } = await fromWeb("tests/browser/harness/relay.mjs");
+      this.relay = await startRelay();
+      this.#onStop(() => this.relay.close());
+    }
+    if (lightning || wallet) {
+      const { startLightningPeer } = await fromWeb("tests/peers/lightning/start.mjs");
+      this.lightning = await startLightningPeer({ https: true });
+      this.#onStop(() => this.lightning.close());
+      for (const user of lightning?.users ?? []) this.lightning.service.addUser(user);
+    }
+    if (wallet) {
+      const { WalletService } = await fromWeb("tests/peers/wallet/service.mjs");
+      // Paying settles at the Lightning service, which then publishes the receipt.
+      const settle = (invoice) => this.lightning.service.settle(invoice).preimage;
+      this.wallet = await new WalletService({ relayUrl: this.relay.url, settle }).start();
+      this.#onStop(() => this.wallet.close());
+    }
+    this.xvfb = await startXvfb();
+    this.#onStop(() => this.xvfb.stop());
+    if (signer || wallet) {
+      this.signerBinary = requiredEnv("BANTREL_SIGNER");
+      const keyDir = tempDir("key");
+      this.#onStop(() => fs.rmSync(keyDir, { recursive: true, force: true }));
+      this.key = await generateKey(this.signerBinary, keyDir);
+      if (wallet) await connectWallet(this.signerBinary, this.key.keyFile, this.wallet.connectionUri());
+      this.#onStop(() => this.useNoSigner());
+      await this.useSigner();
+    }
+    if (links) this.openedLog = recordDefaultHandler(path.join(this.home, "data"), path.join(this.home, "config"));
+    this.env = programEnv(this.xvfb.display, this.home);
+    if (this.lightning) {
+      Object.assign(this.env, {
+        BANTREL_AUTOMATION_PROXY: this.lightning.proxy.url,
+        BANTREL_AUTOMATION_TLS_CERT: this.lightning.certificates.certPath,
+        BANTREL_AUTOMATION_TLS_HOST: this.lightning.service.domain,
+      });
+    }
+    this.driver = await startDriver(this.env);
+    this.#onStop(() => this.driver.stop());
+    this.#onStop(() => this.session?.close().catch(() => {}));
+    await this.openSession();
+  }
+
+  // Ends everything started, last started first; every part is ended even
+  // when one fails to, and the first failure is thrown then.
+  async stop() {
+    let failure;
+    for (const stop of this.#stops.reverse()) {
+      try {
+        await stop();
+      } catch (error) {
+        failure ??= error;
+      }
+    }
+    this.#stops = [];
+    if (failure) throw failure;
+  }
+
+  // A new run of the program in the one session (the last one closed), its
+  // page drawn.
+  async openSession() {
+    this.session = await Session.open(this.driver, this.program);
+    await this.session.waitFor(PAGE_DRAWN, "the page");
+    return this.session;
+  }
+
+  // Exactly one signer-side peer at a time on the socket: our signer (with
+  // these extra arguments), a scripted one, or none.
+  async useNoSigner() {
+    await this.peer?.stop();
+    await this.signer?.stop();
+    this.peer = this.signer = undefined;
+  }
+  async useSigner(...args) {
+    await this.useNoSigner();
+    this.signer = await startSigner(this.signerBinary, this.key.keyFile, args);
+  }
+  async usePeer(answer) {
+    await this.useNoSigner();
+    this.peer = await startScriptedPeer(answer);
+  }
+
+  // Runs `use(program)` with a second run of the program, driven over its
+  // standard streams (ProbedProgram) with XDG folders of its own, and ends it.
+  async withProbedProgram(use) {
+    const probeHome = tempDir("probe-home");
+    const env = { ...this.env, ...programEnv(this.xvfb.display, probeHome) };
+    const program = await ProbedProgram.start(this.program, env);
+    try {
+      return await use(program);
+    } finally {
+      await program.stop();
+      fs.rmSync(probeHome, { recursive: true, force: true });
+    }
+  }
+}
 
 // ---------------------------------------------------------------- outside links
 

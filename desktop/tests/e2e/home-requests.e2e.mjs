@@ -4,47 +4,26 @@
 // more, lasting subscription watches for bounties posted later. The REQs are
 // counted where they arrive, at a real relay on 127.0.0.1 seeded with ten
 // bounties by ten authors.
-import { after, before, test } from "node:test";
+import { before, test } from "node:test";
 import assert from "node:assert/strict";
-import fs from "node:fs";
-import path from "node:path";
-import { pathToFileURL } from "node:url";
-import { Session, programEnv, requiredEnv, startDriver, startXvfb, tempDir, useRelay, SOCKET_PATH } from "./harness.mjs";
+import { fromWeb, setUpDesktop, useRelay } from "./harness.mjs";
 
-const program = requiredEnv("BANTREL_DESKTOP_AUTOMATION");
-const webDir = requiredEnv("BANTREL_WEB_DIR");
-const fromWeb = (file) => import(pathToFileURL(path.join(webDir, file)).href);
-
-let xvfb, driver, session, relay, newest;
-const home = tempDir("home");
+const desktop = setUpDesktop({ relay: true });
+let newest;
 
 before(async () => {
-  const [{ startRelay }, { makeUser, profileEvent, nowSeconds }] = await Promise.all([
-    fromWeb("tests/browser/harness/relay.mjs"),
-    fromWeb("tests/browser/harness/keys.mjs"),
-  ]);
+  const { makeUser, profileEvent, nowSeconds } = await fromWeb("tests/browser/harness/keys.mjs");
   const { bountyEvent } = await fromWeb("tests/browser/board/fixtures.mjs");
-  relay = await startRelay();
   const authors = Array.from({ length: 10 }, makeUser);
   newest = nowSeconds();
-  await relay.publish(authors.flatMap((author, i) => [
+  await desktop.relay.publish(authors.flatMap((author, i) => [
     profileEvent(author, { name: `Author ${i}` }),
     bountyEvent(author, { d: `b${i}`, title: `Bounty ${i}`, created_at: newest - i * 60 }),
   ]));
-  xvfb = await startXvfb();
-  driver = await startDriver(programEnv(xvfb.display, home));
-  session = await Session.open(driver, program);
-});
-
-after(async () => {
-  await session?.close().catch(() => {});
-  await driver?.stop();
-  await xvfb?.stop();
-  await relay?.close();
-  for (const dir of [home, path.dirname(SOCKET_PATH)]) fs.rmSync(dir, { recursive: true, force: true });
 });
 
 test("home with ten bounties by ten authors loads with exactly three REQs (list, profiles, counts), then watches in one", async () => {
+  const { session, relay } = desktop;
   await useRelay(session, relay.url);
   await session.waitFor(`
     const texts = (id) => [...document.querySelectorAll('[data-testid="' + id + '"]')].map((e) => e.textContent);

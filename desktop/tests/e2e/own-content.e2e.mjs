@@ -3,54 +3,11 @@
 // profile (checked against the Lightning test service over HTTPS through its
 // CONNECT proxy), post a bounty, fix its title, then withdraw it. Everything
 // is signed by our signer and lands on a real relay on 127.0.0.1.
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import fs from "node:fs";
-import path from "node:path";
-import { pathToFileURL } from "node:url";
-import {
-  Session, fillBountyForm, generateKey, importWeb, programEnv, requiredEnv, signInWithRelay, startDriver,
-  startSigner, startXvfb, tempDir, SOCKET_PATH,
-} from "./harness.mjs";
+import { fillBountyForm, importWeb, setUpDesktop, signInWithRelay } from "./harness.mjs";
 
-const program = requiredEnv("BANTREL_DESKTOP_AUTOMATION");
-const signerBinary = requiredEnv("BANTREL_SIGNER");
-const webDir = requiredEnv("BANTREL_WEB_DIR");
-const fromWeb = (file) => import(pathToFileURL(path.join(webDir, file)).href);
-
-let xvfb, driver, session, signer, relay, lightning, key;
-const home = tempDir("home");
-const keyDir = tempDir("key");
-
-before(async () => {
-  const [{ startRelay }, { startLightningPeer }] = await Promise.all([
-    fromWeb("tests/browser/harness/relay.mjs"),
-    fromWeb("tests/peers/lightning/start.mjs"),
-  ]);
-  relay = await startRelay();
-  lightning = await startLightningPeer({ https: true });
-  lightning.service.addUser("poster");
-  xvfb = await startXvfb();
-  key = await generateKey(signerBinary, keyDir);
-  signer = await startSigner(signerBinary, key.keyFile);
-  driver = await startDriver({
-    ...programEnv(xvfb.display, home),
-    BANTREL_AUTOMATION_PROXY: lightning.proxy.url,
-    BANTREL_AUTOMATION_TLS_CERT: lightning.certificates.certPath,
-    BANTREL_AUTOMATION_TLS_HOST: lightning.service.domain,
-  });
-  session = await Session.open(driver, program);
-});
-
-after(async () => {
-  await session?.close().catch(() => {});
-  await driver?.stop();
-  await signer?.stop();
-  await xvfb?.stop();
-  await lightning?.close();
-  await relay?.close();
-  for (const dir of [home, keyDir, path.dirname(SOCKET_PATH)]) fs.rmSync(dir, { recursive: true, force: true });
-});
+const desktop = setUpDesktop({ relay: true, lightning: { users: ["poster"] }, signer: true });
 
 const textShown = (text) =>
   `return [...document.querySelectorAll("h1, h2, h3, span, p, div, li")].some((e) => e.textContent.trim() === ${JSON.stringify(text)});`;
@@ -58,19 +15,21 @@ const textIncluded = (text) => `return document.body.textContent.includes(${JSON
 
 // The CSS selector of the control a visible label names.
 async function controlLabelled(label) {
-  const id = await session.waitFor(`
+  const id = await desktop.session.waitFor(`
     const label = [...document.querySelectorAll("label")].find((l) => l.textContent.trim() === args[0]);
     return label?.htmlFor || false;`, `the field "${label}"`, label);
   return `[id="${id}"]`;
 }
 
 async function openMenuItem(menuButtonLabel, item) {
+  const { session } = desktop;
   await session.click(`button[aria-label="${menuButtonLabel}"]`);
   await session.clickFound("xpath", `//*[@role="menuitem"][normalize-space(.)=${JSON.stringify(item)}]`);
 }
 
 test("a poster sets a Lightning address, edits a bounty, then withdraws it", async () => {
   const { nip19, verifyEvent } = await importWeb("nostr-tools");
+  const { session, relay, lightning, key } = desktop;
   const poster = nip19.decode(key.npub).data;
   const address = `poster@${lightning.service.domain}`;
 

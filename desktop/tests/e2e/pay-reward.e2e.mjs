@@ -7,64 +7,16 @@
 // 127.0.0.1, and the Lightning test service is reached over HTTPS through
 // its CONNECT proxy, which, with its throw-away certificate, only the
 // automation build is told about.
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import fs from "node:fs";
-import path from "node:path";
-import { pathToFileURL } from "node:url";
-import {
-  Session, buttonNamed, connectWallet, fillBountyForm, generateKey, importWeb, programEnv, requiredEnv, signInWithRelay, startDriver,
-  startSigner, startXvfb, tempDir, SOCKET_PATH,
-} from "./harness.mjs";
+import { buttonNamed, fillBountyForm, fromWeb, importWeb, setUpDesktop, signInWithRelay } from "./harness.mjs";
 
-const program = requiredEnv("BANTREL_DESKTOP_AUTOMATION");
-const signerBinary = requiredEnv("BANTREL_SIGNER");
-const webDir = requiredEnv("BANTREL_WEB_DIR");
-const fromWeb = (file) => import(pathToFileURL(path.join(webDir, file)).href);
-
-let xvfb, driver, session, signer, relay, lightning, wallet, key;
-const home = tempDir("home");
-const keyDir = tempDir("key");
-
-before(async () => {
-  const [{ startRelay }, { startLightningPeer }, { WalletService }] = await Promise.all([
-    fromWeb("tests/browser/harness/relay.mjs"),
-    fromWeb("tests/peers/lightning/start.mjs"),
-    fromWeb("tests/peers/wallet/service.mjs"),
-  ]);
-  relay = await startRelay();
-  lightning = await startLightningPeer({ https: true });
-  lightning.service.addUser("hunter");
-  // Paying settles at the Lightning service, which then publishes the receipt.
-  wallet = await new WalletService({ relayUrl: relay.url, settle: (invoice) => lightning.service.settle(invoice).preimage }).start();
-
-  xvfb = await startXvfb();
-  key = await generateKey(signerBinary, keyDir);
-  await connectWallet(signerBinary, key.keyFile, wallet.connectionUri());
-  signer = await startSigner(signerBinary, key.keyFile);
-  driver = await startDriver({
-    ...programEnv(xvfb.display, home),
-    BANTREL_AUTOMATION_PROXY: lightning.proxy.url,
-    BANTREL_AUTOMATION_TLS_CERT: lightning.certificates.certPath,
-    BANTREL_AUTOMATION_TLS_HOST: lightning.service.domain,
-  });
-  session = await Session.open(driver, program);
-});
-
-after(async () => {
-  await session?.close().catch(() => {});
-  await driver?.stop();
-  await signer?.stop();
-  await xvfb?.stop();
-  await wallet?.close();
-  await lightning?.close();
-  await relay?.close();
-  for (const dir of [home, keyDir, path.dirname(SOCKET_PATH)]) fs.rmSync(dir, { recursive: true, force: true });
-});
+const desktop = setUpDesktop({ relay: true, lightning: { users: ["hunter"] }, wallet: true, signer: true });
 
 const textShown = (text) => `return [...document.querySelectorAll("span, p, div")].some((e) => e.textContent.trim() === ${JSON.stringify(text)});`;
 
 async function postBounty() {
+  const { session, relay } = desktop;
   await signInWithRelay(session, relay.url);
   await fillBountyForm(session, { title: "Pay the hunter", description: "Find the bug.", topic: "lightning", reward: "21" });
   await session.click('button[type="submit"]');
@@ -75,6 +27,7 @@ test("a poster pays a hunter's solution through our signer and the wallet, and t
   const { nip19, verifyEvent } = await importWeb("nostr-tools");
   const { makeUser, profileEvent } = await fromWeb("tests/browser/harness/keys.mjs");
   const { applicationEvent } = await fromWeb("tests/browser/board/fixtures.mjs");
+  const { session, relay, lightning, wallet, key } = desktop;
   const poster = nip19.decode(key.npub).data;
 
   await postBounty();

@@ -39,7 +39,7 @@ protected:
     // Dispatches one invocation and returns the answers given synchronously.
     std::vector<Answer> dispatch_now(const std::string& cmd, Json args) {
         std::vector<Answer> answers;
-        dispatch(table, Invocation{cmd, std::move(args), Replier([&](Answer a) { answers.push_back(a); })},
+        dispatch(table, Invocation{cmd, std::move(args), Replier([&](Answer a) { answers.push_back(std::move(a)); })},
                  runtime);
         return answers;
     }
@@ -51,6 +51,7 @@ protected:
                  Invocation{cmd, std::move(args), Replier([answer](Answer a) { answer->set_value(std::move(a)); })},
                  runtime);
         return answer->get_future().get();
+        // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks): dispatch() owns the reply (LeakSanitizer agrees)
     }
 };
 

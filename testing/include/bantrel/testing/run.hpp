@@ -17,7 +17,7 @@ T run(asio::awaitable<T> task) {
     std::optional<T> out;
     asio::co_spawn(
         io, [&]() -> asio::awaitable<void> { out.emplace(co_await std::move(task)); },
-        [](std::exception_ptr e) {
+        [](const std::exception_ptr& e) {
             if (e) std::rethrow_exception(e);
         });
     io.run();
