@@ -25,8 +25,10 @@ using namespace bantrel;
 using Clock = std::chrono::steady_clock;
 
 const std::string hex64(64, 'a');
-const std::string event_fields = R"("id":")" + hex64 + R"(","pubkey":"f9308a019258c31049344f85f89d5229b531c845836f99b08601f113bce036f9",)"
-                                 R"("created_at":1700000000,"kind":1,"tags":[],"content":"x","sig":")" + std::string(128, 'b') + "\"";
+const std::string event_fields = R"("id":")" + hex64 +
+                                 R"(","pubkey":"f9308a019258c31049344f85f89d5229b531c845836f99b08601f113bce036f9",)"
+                                 R"("created_at":1700000000,"kind":1,"tags":[],"content":"x","sig":")" +
+                                 std::string(128, 'b') + "\"";
 
 // `count` members with short distinct names, then `tail`, as object text.
 std::string wide_object(std::size_t count, const std::string& tail) {
@@ -63,7 +65,9 @@ int main() {
          },
          bench::signer_request_reader()},
         {"client answer (signEvent result)",
-         [](std::size_t n) { return R"({"jsonrpc":"2.0","result":)" + wide_object(n, event_fields) + R"(,"id":null})"; },
+         [](std::size_t n) {
+             return R"({"jsonrpc":"2.0","result":)" + wide_object(n, event_fields) + R"(,"id":null})";
+         },
          [](const std::string& text) {
              auto response = nip70::read_response(text);
              const nip70::JsonRpcRequest request{{}, "signEvent", std::nullopt, nip70::JsonRpcId::null()};
@@ -74,8 +78,7 @@ int main() {
          [](const std::string& text) { (void)desktop::read_invocation_message(text); }},
         {"event text (unsigned event)", [](std::size_t n) { return wide_object(n, event_fields); },
          [](const std::string& text) { (void)nostr::unsigned_event_from_json_text(text); }},
-        {"relay message (EVENT)",
-         [](std::size_t n) { return R"(["EVENT","s",)" + wide_object(n, event_fields) + "]"; },
+        {"relay message (EVENT)", [](std::size_t n) { return R"(["EVENT","s",)" + wide_object(n, event_fields) + "]"; },
          [](const std::string& text) { (void)relay::read_relay_message(text); }},
         {"json::read alone", [](std::size_t n) { return wide_object(n, event_fields); },
          [](const std::string& text) { (void)json::read(text); }},
@@ -94,6 +97,7 @@ int main() {
                         milliseconds([&] { reader.read(text); }));
         }
     }
-    std::printf("(bounds in front of these readers: signer requests 1 MiB, signer answers 4 MiB, "
-                "invocations 4 MiB, relay messages 512 KiB)\n");
+    std::printf(
+        "(bounds in front of these readers: signer requests 1 MiB, signer answers 4 MiB, "
+        "invocations 4 MiB, relay messages 512 KiB)\n");
 }

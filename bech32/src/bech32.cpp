@@ -19,8 +19,7 @@ constexpr std::array<std::int8_t, 128> make_reverse_charset() {
 constexpr auto reverse_charset = make_reverse_charset();
 
 std::uint32_t polymod(std::span<const std::uint8_t> values, std::uint32_t chk = 1) {
-    constexpr std::array<std::uint32_t, 5> generator = {0x3b6a57b2, 0x26508e6d, 0x1ea119fa,
-                                                        0x3d4233dd, 0x2a1462b3};
+    constexpr std::array<std::uint32_t, 5> generator = {0x3b6a57b2, 0x26508e6d, 0x1ea119fa, 0x3d4233dd, 0x2a1462b3};
     for (std::uint8_t value : values) {
         const std::uint32_t top = chk >> 25;
         chk = ((chk & 0x1ffffff) << 5) ^ value;
@@ -65,8 +64,7 @@ std::string_view to_string(Error error) {
     return "unknown bech32 error";
 }
 
-Result<std::string, Error> encode(std::string_view hrp, std::span<const std::uint8_t> data,
-                                  std::size_t max_length) {
+Result<std::string, Error> encode(std::string_view hrp, std::span<const std::uint8_t> data, std::size_t max_length) {
     if (hrp.empty()) return fail(Error::EmptyHrp);
     if (hrp.size() + 1 + data.size() + checksum_length > max_length) return fail(Error::TooLong);
     std::string lower_hrp;
@@ -130,9 +128,8 @@ Result<Decoded, Error> decode(std::string_view text, std::size_t max_length) {
     return decoded;
 }
 
-Result<std::vector<std::uint8_t>, Error> convert_bits(std::span<const std::uint8_t> data,
-                                                      unsigned from_bits, unsigned to_bits,
-                                                      bool pad) {
+Result<std::vector<std::uint8_t>, Error> convert_bits(std::span<const std::uint8_t> data, unsigned from_bits,
+                                                      unsigned to_bits, bool pad) {
     std::uint32_t accumulator = 0;
     unsigned bits = 0;
     const std::uint32_t max_value = (1u << to_bits) - 1;

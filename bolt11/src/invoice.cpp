@@ -1,9 +1,9 @@
 #include <bantrel/bech32.hpp>
 #include <bantrel/bolt11.hpp>
 
+#include <bantrel/utf8.hpp>
 #include "hrp.hpp"
 #include "signature.hpp"
-#include <bantrel/utf8.hpp>
 
 #include <openssl/evp.h>
 
@@ -96,8 +96,8 @@ Result<std::vector<std::uint32_t>, std::string> read_features(Groups groups) {
     }
     std::sort(bits.begin(), bits.end());
     for (std::uint32_t bit : bits) {
-        const bool known = std::find(std::begin(known_features), std::end(known_features), bit & ~1u) !=
-                           std::end(known_features);
+        const bool known =
+            std::find(std::begin(known_features), std::end(known_features), bit & ~1u) != std::end(known_features);
         if (!known && bit % 2 == 0) return fail("unknown required feature bit " + std::to_string(bit));
     }
     if (has_pair(bits, payment_secret) && !has_pair(bits, var_onion_optin)) {
@@ -220,8 +220,7 @@ Result<std::optional<PublicKey>, std::string> read_fields(Groups fields, Invoice
             case Metadata:
                 if (!invoice.metadata) invoice.metadata = to_bytes(data);
                 break;
-            default:
-                break;  // unknown fields are for future use
+            default: break;  // unknown fields are for future use
         }
     }
     if (!has_payment_hash) return fail(std::string("missing payment hash"));

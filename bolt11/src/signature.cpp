@@ -18,8 +18,7 @@ bool is_valid_public_key(const PublicKey& key) {
 }
 
 Result<PublicKey, std::string> check_signature(const Hash256& message_hash,
-                                               const std::array<std::uint8_t, 64>& signature,
-                                               std::uint8_t recovery_id,
+                                               const std::array<std::uint8_t, 64>& signature, std::uint8_t recovery_id,
                                                const std::optional<PublicKey>& payee) {
     if (recovery_id > 3) return fail(std::string("invalid signature recovery id"));
 
@@ -43,8 +42,8 @@ Result<PublicKey, std::string> check_signature(const Hash256& message_hash,
     }
 
     secp256k1_ecdsa_recoverable_signature recoverable;
-    if (secp256k1_ecdsa_recoverable_signature_parse_compact(context(), &recoverable, signature.data(),
-                                                            recovery_id) != 1) {
+    if (secp256k1_ecdsa_recoverable_signature_parse_compact(context(), &recoverable, signature.data(), recovery_id) !=
+        1) {
         return fail(std::string("signature is not recoverable"));
     }
     secp256k1_pubkey recovered;

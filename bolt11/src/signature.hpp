@@ -15,8 +15,7 @@ namespace bantrel::bolt11::detail {
 // signature must be in low-S form and verify against it; without one the key
 // is recovered from the signature and recovery id. Yields the payee key.
 Result<PublicKey, std::string> check_signature(const Hash256& message_hash,
-                                               const std::array<std::uint8_t, 64>& signature,
-                                               std::uint8_t recovery_id,
+                                               const std::array<std::uint8_t, 64>& signature, std::uint8_t recovery_id,
                                                const std::optional<PublicKey>& payee);
 
 // True when bytes form a valid compressed secp256k1 public key.

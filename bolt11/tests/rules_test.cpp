@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "hex.hpp"
 #include <openssl/evp.h>
 #include <secp256k1.h>
 #include <secp256k1_recovery.h>
+#include "hex.hpp"
 
 #include <array>
 #include <string>
@@ -21,15 +21,15 @@ using bantrel::bolt11::parse_invoice;
 
 using Bytes = std::vector<std::uint8_t>;
 
-const std::array<std::uint8_t, 32> node_secret = {
-    0xe1, 0x26, 0xf6, 0x8f, 0x7e, 0xaf, 0xcc, 0x8b, 0x74, 0xf5, 0x4d, 0x26, 0x9f, 0xe2, 0x06, 0xbe,
-    0x71, 0x50, 0x00, 0xf9, 0x4d, 0xac, 0x06, 0x7d, 0x1c, 0x04, 0xa8, 0xca, 0x3b, 0x2d, 0xb7, 0x34};
-const std::array<std::uint8_t, 32> other_secret = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
+const std::array<std::uint8_t, 32> node_secret = {0xe1, 0x26, 0xf6, 0x8f, 0x7e, 0xaf, 0xcc, 0x8b, 0x74, 0xf5, 0x4d,
+                                                  0x26, 0x9f, 0xe2, 0x06, 0xbe, 0x71, 0x50, 0x00, 0xf9, 0x4d, 0xac,
+                                                  0x06, 0x7d, 0x1c, 0x04, 0xa8, 0xca, 0x3b, 0x2d, 0xb7, 0x34};
+const std::array<std::uint8_t, 32> other_secret = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
                                                    17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
 // The order of the secp256k1 group, for negating S.
-const std::array<std::uint8_t, 32> group_order = {
-    0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xfe,
-    0xba, 0xae, 0xdc, 0xe6, 0xaf, 0x48, 0xa0, 0x3b, 0xbf, 0xd2, 0x5e, 0x8c, 0xd0, 0x36, 0x41, 0x41};
+const std::array<std::uint8_t, 32> group_order = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+                                                  0xff, 0xff, 0xff, 0xff, 0xfe, 0xba, 0xae, 0xdc, 0xe6, 0xaf, 0x48,
+                                                  0xa0, 0x3b, 0xbf, 0xd2, 0x5e, 0x8c, 0xd0, 0x36, 0x41, 0x41};
 
 Bytes groups_of(const Bytes& bytes) { return *bech32::convert_bits(bytes, 8, 5, true); }
 
@@ -39,7 +39,9 @@ struct Field {
 };
 
 Field bytes_field(std::uint8_t type, const Bytes& bytes) { return {type, groups_of(bytes)}; }
-Field text_field(std::uint8_t type, std::string_view text) { return bytes_field(type, Bytes(text.begin(), text.end())); }
+Field text_field(std::uint8_t type, std::string_view text) {
+    return bytes_field(type, Bytes(text.begin(), text.end()));
+}
 Field hash_field(std::uint8_t type, std::uint8_t fill) { return bytes_field(type, Bytes(32, fill)); }
 
 // Feature field with the given bits set.
@@ -70,7 +72,7 @@ public:
     struct Options {
         std::string hrp = "lnbc";
         const std::array<std::uint8_t, 32>* secret = &node_secret;
-        bool high_s = false;       // negate S after signing
+        bool high_s = false;  // negate S after signing
         bool flip_recovery = false;
     };
 
@@ -90,8 +92,9 @@ public:
         EVP_Digest(message.data(), message.size(), digest.data(), &length, EVP_sha256(), nullptr);
 
         secp256k1_ecdsa_recoverable_signature signature;
-        EXPECT_EQ(secp256k1_ecdsa_sign_recoverable(context_, &signature, digest.data(), options.secret->data(),
-                                                   nullptr, nullptr), 1);
+        EXPECT_EQ(secp256k1_ecdsa_sign_recoverable(context_, &signature, digest.data(), options.secret->data(), nullptr,
+                                                   nullptr),
+                  1);
         Bytes compact(65);
         int recovery_id = 0;
         secp256k1_ecdsa_recoverable_signature_serialize_compact(context_, compact.data(), &recovery_id, &signature);
@@ -301,9 +304,9 @@ TEST(Bolt11Rules, LongInvoicesAreReadUpToALimit) {
 TEST(Bolt11Rules, OnlyThePreimageOfThePaymentHashProvesPayment) {
     bantrel::bolt11::Invoice invoice;
     // SHA-256 of 32 zero bytes.
-    const std::array<std::uint8_t, 32> hash = {
-        0x66, 0x68, 0x7a, 0xad, 0xf8, 0x62, 0xbd, 0x77, 0x6c, 0x8f, 0xc1, 0x8b, 0x8e, 0x9f, 0x8e, 0x20,
-        0x08, 0x97, 0x14, 0x85, 0x6e, 0xe2, 0x33, 0xb3, 0x90, 0x2a, 0x59, 0x1d, 0x0d, 0x5f, 0x29, 0x25};
+    const std::array<std::uint8_t, 32> hash = {0x66, 0x68, 0x7a, 0xad, 0xf8, 0x62, 0xbd, 0x77, 0x6c, 0x8f, 0xc1,
+                                               0x8b, 0x8e, 0x9f, 0x8e, 0x20, 0x08, 0x97, 0x14, 0x85, 0x6e, 0xe2,
+                                               0x33, 0xb3, 0x90, 0x2a, 0x59, 0x1d, 0x0d, 0x5f, 0x29, 0x25};
     invoice.payment_hash = hash;
     std::array<std::uint8_t, 32> preimage{};
     EXPECT_TRUE(invoice.is_paid_by(preimage));

@@ -72,7 +72,8 @@ double exec_ms() {
     std::string stat((std::istreambuf_iterator<char>(stat_file)), {});
     std::istringstream fields(stat.substr(stat.rfind(')') + 2));
     std::string field;
-    for (int i = 3; i <= 22 && fields >> field; ++i) {}
+    for (int i = 3; i <= 22 && fields >> field; ++i) {
+    }
     const double started = std::stod(field) * 1000 / static_cast<double>(sysconf(_SC_CLK_TCK));
     timespec boot{};
     clock_gettime(CLOCK_BOOTTIME, &boot);
@@ -164,9 +165,9 @@ int main() {
         WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
         g_signal_connect(content, "script-message-received::benchmark", G_CALLBACK(on_message), nullptr);
         webkit_user_content_manager_register_script_message_handler(content, "benchmark");
-        WebKitUserScript* script = webkit_user_script_new(
-            script_text ? script_text->c_str() : kWatch, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        WebKitUserScript* script =
+            webkit_user_script_new(script_text ? script_text->c_str() : kWatch, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
         webkit_user_content_manager_add_script(content, script);
         webkit_user_script_unref(script);
         g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);

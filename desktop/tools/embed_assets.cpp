@@ -27,9 +27,8 @@ std::string read_file(const fs::path& path) {
 std::vector<unsigned char> compress(const std::string& data) {
     std::vector<unsigned char> out(BrotliEncoderMaxCompressedSize(data.size()) + 16);
     size_t out_size = out.size();
-    if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
-                               data.size(), reinterpret_cast<const uint8_t*>(data.data()),
-                               &out_size, out.data()))
+    if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, data.size(),
+                               reinterpret_cast<const uint8_t*>(data.data()), &out_size, out.data()))
         throw std::runtime_error("brotli compression failed");
     out.resize(out_size);
     return out;
@@ -96,8 +95,7 @@ int main(int argc, char** argv) try {
         src << "\n};\n";
     }
     src << "constexpr AssetEntry kEntries[] = {\n";
-    for (size_t i = 0; i < files.size(); ++i)
-        src << "    {" << cpp_literal(keys[i]) << ", asset_" << i << "},\n";
+    for (size_t i = 0; i < files.size(); ++i) src << "    {" << cpp_literal(keys[i]) << ", asset_" << i << "},\n";
     src << "};\nconstexpr AssetTable kTable{kEntries};\n}  // namespace\n\n"
         << "const AssetTable& " << function << "() { return kTable; }\n\n"
         << "}  // namespace bantrel::desktop\n";
@@ -112,8 +110,7 @@ int main(int argc, char** argv) try {
             return 1;
         }
     }
-    std::cout << "embed_assets: " << files.size() << " files, " << total_in << " -> " << total_out
-              << " bytes\n";
+    std::cout << "embed_assets: " << files.size() << " files, " << total_in << " -> " << total_out << " bytes\n";
     return 0;
 } catch (const std::exception& error) {
     std::cerr << "embed_assets: " << error.what() << "\n";

@@ -86,9 +86,7 @@ public:
         return true;
     }
 
-    bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& e) {
-        return refuse(e.what());
-    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& e) { return refuse(e.what()); }
 
 private:
     // Most objects are small: their members are scanned, and only an object

@@ -50,8 +50,8 @@ TEST(Read, RefusesWhatIsNotOneJsonText) {
 // nlohmann's lexer stops at a NUL; no JSON text holds one, anywhere.
 TEST(Read, RefusesAnyNulByte) {
     using namespace std::string_literals;
-    for (const std::string& text : {"{\"a\":1}\0garbage"s, "{\"a\":1}\0"s, "\0{\"a\":1}"s, "[1,\0 2]"s,
-                                    "\"a\0b\""s, "{\"a\":1} \0 "s}) {
+    for (const std::string& text :
+         {"{\"a\":1}\0garbage"s, "{\"a\":1}\0"s, "\0{\"a\":1}"s, "[1,\0 2]"s, "\"a\0b\""s, "{\"a\":1} \0 "s}) {
         auto read = json::read(text);
         ASSERT_FALSE(read) << read->dump();
         EXPECT_EQ(read.error(), nul_byte_message());
@@ -70,10 +70,9 @@ TEST(Read, BoundsNesting) {
 
 TEST(Read, TellsTheObserverEachNameWithItsDepthAndRepeats) {
     std::vector<std::tuple<std::size_t, std::string, bool>> seen;
-    auto read = json::read(R"({"a":{"b":1,"b":2},"c":[{"d":0}],"a":3})", {},
-                           [&](std::size_t depth, const std::string& name, bool repeated) {
-                               seen.emplace_back(depth, name, repeated);
-                           });
+    auto read = json::read(
+        R"({"a":{"b":1,"b":2},"c":[{"d":0}],"a":3})", {},
+        [&](std::size_t depth, const std::string& name, bool repeated) { seen.emplace_back(depth, name, repeated); });
     ASSERT_TRUE(read);
     const std::vector<std::tuple<std::size_t, std::string, bool>> expected = {
         {1, "a", false}, {2, "b", false}, {2, "b", true}, {1, "c", false}, {3, "d", false}, {1, "a", true},

@@ -74,8 +74,10 @@ int main(int argc, char** argv) try {
     std::string socket_path;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string name = argv[i];
-        if (name == "--iterations") iterations = std::max(1, std::atoi(argv[i + 1]));
-        else if (name == "--socket") socket_path = argv[i + 1];
+        if (name == "--iterations")
+            iterations = std::max(1, std::atoi(argv[i + 1]));
+        else if (name == "--socket")
+            socket_path = argv[i + 1];
     }
 
     test::TempDir dir;
@@ -108,7 +110,8 @@ int main(int argc, char** argv) try {
 
     // The signer's real answers, replayed without the signer's work.
     auto signed_event = test::run(client.sign_event(event));
-    if (!signed_event) return std::fprintf(stderr, "signEvent failed: %s\n", nip70::to_string(signed_event.error()).c_str()), 1;
+    if (!signed_event)
+        return std::fprintf(stderr, "signEvent failed: %s\n", nip70::to_string(signed_event.error()).c_str()), 1;
     const std::string key_answer = R"({"jsonrpc":"2.0","result":")" + key->to_hex() + R"(","id":null})";
     const std::string sign_answer =
         R"({"jsonrpc":"2.0","result":)" + bantrel::nostr::to_json(*signed_event).dump() + R"(,"id":null})";
@@ -128,25 +131,25 @@ int main(int argc, char** argv) try {
     bool ok = true, step_ok = true;
     std::vector<Row> rows;
     rows.push_back({"getPublicKey", key_request.size(), {}, {}, {}});
-    rows.back().client = time_calls(iterations, [&]() -> asio::awaitable<bool> {
-        co_return (co_await client.get_public_key()).has_value();
-    }, step_ok);
+    rows.back().client = time_calls(
+        iterations, [&]() -> asio::awaitable<bool> { co_return (co_await client.get_public_key()).has_value(); },
+        step_ok);
     ok &= step_ok;
-    rows.back().canned = time_calls(iterations, [&]() -> asio::awaitable<bool> {
-        co_return (co_await canned_client.get_public_key()).has_value();
-    }, step_ok);
+    rows.back().canned = time_calls(
+        iterations, [&]() -> asio::awaitable<bool> { co_return (co_await canned_client.get_public_key()).has_value(); },
+        step_ok);
     ok &= step_ok;
     rows.back().echo = time_calls(iterations, echo_call(key_request), step_ok);
     ok &= step_ok;
 
     rows.push_back({"signEvent", sign_request.size(), {}, {}, {}});
-    rows.back().client = time_calls(iterations, [&]() -> asio::awaitable<bool> {
-        co_return (co_await client.sign_event(event)).has_value();
-    }, step_ok);
+    rows.back().client = time_calls(
+        iterations, [&]() -> asio::awaitable<bool> { co_return (co_await client.sign_event(event)).has_value(); },
+        step_ok);
     ok &= step_ok;
-    rows.back().canned = time_calls(iterations, [&]() -> asio::awaitable<bool> {
-        co_return (co_await canned_client.sign_event(event)).has_value();
-    }, step_ok);
+    rows.back().canned = time_calls(
+        iterations,
+        [&]() -> asio::awaitable<bool> { co_return (co_await canned_client.sign_event(event)).has_value(); }, step_ok);
     ok &= step_ok;
     rows.back().echo = time_calls(iterations, echo_call(sign_request), step_ok);
     ok &= step_ok;

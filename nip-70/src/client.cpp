@@ -75,20 +75,19 @@ JsonRpcRequest Nip70Request::to_json_rpc_request(JsonRpcId id) const {
     auto request = [&](std::string_view name, std::optional<JsonRpcStructuredValue> params) {
         return JsonRpcRequest{{}, std::string(name), std::move(params), std::move(id)};
     };
-    return std::visit(
-        Overloaded{
-            [&](const GetPublicKey&) { return request(method::get_public_key, std::nullopt); },
-            [&](const SignEvent& sign) {
-                return request(method::sign_event,
-                               object_params(nostr::to_json(sign.event), "Failed to convert event to object"));
-            },
-            [&](const PayInvoice& pay) {
-                return request(method::pay_invoice,
-                               object_params(pay.request.to_json_value(), "Failed to convert request to object"));
-            },
-            [&](const GetRelays&) { return request(method::get_relays, std::nullopt); },
-        },
-        value);
+    return std::visit(Overloaded{
+                          [&](const GetPublicKey&) { return request(method::get_public_key, std::nullopt); },
+                          [&](const SignEvent& sign) {
+                              return request(method::sign_event, object_params(nostr::to_json(sign.event),
+                                                                               "Failed to convert event to object"));
+                          },
+                          [&](const PayInvoice& pay) {
+                              return request(method::pay_invoice, object_params(pay.request.to_json_value(),
+                                                                                "Failed to convert request to object"));
+                          },
+                          [&](const GetRelays&) { return request(method::get_relays, std::nullopt); },
+                      },
+                      value);
 }
 
 Nip70Conversion Nip70Response::from_json_rpc_response_data(const JsonRpcRequest& request,

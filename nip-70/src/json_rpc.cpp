@@ -50,9 +50,7 @@ std::optional<std::int32_t> as_int32(const Json& value) {
     return std::nullopt;
 }
 
-std::string duplicate_field(std::string_view name) {
-    return "duplicate field `" + std::string(name) + "`";
-}
+std::string duplicate_field(std::string_view name) { return "duplicate field `" + std::string(name) + "`"; }
 
 }  // namespace
 
@@ -157,9 +155,7 @@ Result<JsonRpcResponse, std::string> read_response(std::string_view bytes) {
     return fail(std::string(no_response_variant_message));
 }
 
-std::ostream& operator<<(std::ostream& out, const JsonRpcId& id) {
-    return out << id.to_json_value().dump();
-}
+std::ostream& operator<<(std::ostream& out, const JsonRpcId& id) { return out << id.to_json_value().dump(); }
 
 std::ostream& operator<<(std::ostream& out, const JsonRpcResponse& response) {
     out << "JsonRpcResponse{id=" << response.id << ", ";

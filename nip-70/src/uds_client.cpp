@@ -50,8 +50,7 @@ bool peer_is_trusted(StreamProtocol::socket& socket) {
 }
 
 bool fits_socket_address(const std::string& path) {
-    return !path.empty() && path.size() < sizeof(sockaddr_un::sun_path) &&
-           path.find('\0') == std::string::npos;
+    return !path.empty() && path.size() < sizeof(sockaddr_un::sun_path) && path.find('\0') == std::string::npos;
 }
 
 }  // namespace

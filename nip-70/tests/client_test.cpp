@@ -12,8 +12,8 @@ namespace bantrel::nip70 {
 namespace {
 
 using test::PeerReply;
-using test::ScriptedPeer;
 using test::run;
+using test::ScriptedPeer;
 
 // What a call through send_request ends with: the answer or the error.
 using Outcome = std::variant<Nip70Response, Nip70ClientError>;
@@ -53,7 +53,8 @@ TEST_P(ClientMapping, TurnsAnswersIntoResultsAndErrors) {
     if (const auto* e = std::get_if<Nip70ClientError>(&outcome))
         EXPECT_TRUE(outcome == c.expected) << "got " << *e;
     else
-        EXPECT_TRUE(outcome == c.expected) << "got an answer of variant " << std::get<Nip70Response>(outcome).value.index();
+        EXPECT_TRUE(outcome == c.expected)
+            << "got an answer of variant " << std::get<Nip70Response>(outcome).value.index();
     EXPECT_EQ(peer.requests(), std::vector{write_request(c.request.to_json_rpc_request(JsonRpcId::null()))});
 }
 
@@ -65,15 +66,19 @@ std::vector<ClientCase> client_cases() {
         {"PublicKeyNumber", get_public_key(), answer(R"("result":5)"), protocol_error},
         {"PublicKeyNotHex", get_public_key(), answer(R"("result":"zz")"), protocol_error},
         {"PayBareSuccess", pay_invoice(), answer(R"("result":"Success")"), protocol_error},
-        {"CodeMinus32601", sign_event(), answer(R"("error":{"code":-32601,"message":"Method not found"})"), protocol_error},
+        {"CodeMinus32601", sign_event(), answer(R"("error":{"code":-32601,"message":"Method not found"})"),
+         protocol_error},
         {"CodeMinus32603", sign_event(), answer(R"("error":{"code":-32603,"message":"x"})"), protocol_error},
-        {"CodeTwo", pay_invoice(), answer(R"("error":{"code":2,"message":"x"})"), error({Nip70ServerError::InternalError})},
-        {"CodeOneWithoutMessage", get_public_key(), answer(R"("error":{"code":1})"), error({UdsClientError::MalformedResponse})},
+        {"CodeTwo", pay_invoice(), answer(R"("error":{"code":2,"message":"x"})"),
+         error({Nip70ServerError::InternalError})},
+        {"CodeOneWithoutMessage", get_public_key(), answer(R"("error":{"code":1})"),
+         error({UdsClientError::MalformedResponse})},
         {"NoAnswer", get_public_key(), "", error({UdsClientError::MalformedResponse})},
     };
     for (auto [name, request] : {std::pair{"GetPublicKey", get_public_key()}, std::pair{"SignEvent", sign_event()},
                                  std::pair{"PayInvoice", pay_invoice()}, std::pair{"GetRelays", get_relays()}})
-        cases.push_back({std::string("CodeOne") + name, request, answer(R"("error":{"code":1,"message":"Rejected"})"), rejected});
+        cases.push_back(
+            {std::string("CodeOne") + name, request, answer(R"("error":{"code":1,"message":"Rejected"})"), rejected});
     return cases;
 }
 

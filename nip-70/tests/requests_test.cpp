@@ -25,18 +25,24 @@ TEST_P(RequestBytes, AreTheWireForm) {
 INSTANTIATE_TEST_SUITE_P(
     Methods, RequestBytes,
     ::testing::Values(
-        RequestCase{"GetPublicKey", {Nip70Request::GetPublicKey{}}, R"({"jsonrpc":"2.0","method":"getPublicKey","id":null})"},
+        RequestCase{
+            "GetPublicKey", {Nip70Request::GetPublicKey{}}, R"({"jsonrpc":"2.0","method":"getPublicKey","id":null})"},
         RequestCase{"GetRelays", {Nip70Request::GetRelays{}}, R"({"jsonrpc":"2.0","method":"getRelays","id":null})"},
-        RequestCase{"SignEvent", {Nip70Request::SignEvent{test::sample_unsigned_event()}},
-                    R"({"jsonrpc":"2.0","method":"signEvent","params":{"id":")" + std::string(64, 'a') +
-                        R"(","pubkey":")" + test::generator_x +
-                        R"(","created_at":1700000000,"kind":30050,"tags":[["d","x"],["title","T \"q\""]],"content":"line\nnext é"},"id":null})"},
-        RequestCase{"PayInvoice", {Nip70Request::PayInvoice{test::sample_payment()}},
-                    R"({"jsonrpc":"2.0","method":"payInvoice","params":{"invoice":")" + donation_invoice + R"("},"id":null})"}),
+        RequestCase{
+            "SignEvent",
+            {Nip70Request::SignEvent{test::sample_unsigned_event()}},
+            R"({"jsonrpc":"2.0","method":"signEvent","params":{"id":")" + std::string(64, 'a') + R"(","pubkey":")" +
+                test::generator_x +
+                R"(","created_at":1700000000,"kind":30050,"tags":[["d","x"],["title","T \"q\""]],"content":"line\nnext é"},"id":null})"},
+        RequestCase{
+            "PayInvoice",
+            {Nip70Request::PayInvoice{test::sample_payment()}},
+            R"({"jsonrpc":"2.0","method":"payInvoice","params":{"invoice":")" + donation_invoice + R"("},"id":null})"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(RequestBytes, GetPublicKeyIsFiftyOneBytes) {
-    EXPECT_EQ(write_request(Nip70Request{Nip70Request::GetPublicKey{}}.to_json_rpc_request(JsonRpcId::null())).size(), 51u);
+    EXPECT_EQ(write_request(Nip70Request{Nip70Request::GetPublicKey{}}.to_json_rpc_request(JsonRpcId::null())).size(),
+              51u);
 }
 
 TEST(RequestBytes, GivenIdIsKept) {

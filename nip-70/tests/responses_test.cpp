@@ -53,9 +53,15 @@ JsonRpcResponseData data_of(const std::string& member) {
     return response->data;
 }
 
-Nip70Conversion key(const std::string& hex) { return Nip70Response{Nip70Response::PublicKey{*XOnlyPublicKey::from_hex(hex)}}; }
-Nip70Conversion signed_event(nostr::NostrEvent event) { return Nip70Response{Nip70Response::SignedEvent{as_read(std::move(event))}}; }
-Nip70Conversion payment(PayInvoiceResponse response) { return Nip70Response{Nip70Response::PayInvoice{std::move(response)}}; }
+Nip70Conversion key(const std::string& hex) {
+    return Nip70Response{Nip70Response::PublicKey{*XOnlyPublicKey::from_hex(hex)}};
+}
+Nip70Conversion signed_event(nostr::NostrEvent event) {
+    return Nip70Response{Nip70Response::SignedEvent{as_read(std::move(event))}};
+}
+Nip70Conversion payment(PayInvoiceResponse response) {
+    return Nip70Response{Nip70Response::PayInvoice{std::move(response)}};
+}
 Nip70Conversion relays(const std::optional<RelayMap>& map) {
     Nip70Conversion answer{std::in_place_type<Nip70Response>, Nip70Response{Nip70Response::Relays{}}};
     std::get<Nip70Response::Relays>(std::get<Nip70Response>(answer).value).relays = map;
@@ -78,7 +84,8 @@ TEST_P(Conversion, ReadsTheAnswerByMethod) {
 std::vector<ConversionCase> conversion_cases() {
     std::vector<ConversionCase> cases = {
         {"KeyLowerHex", "getPublicKey", R"("result":")" + generator_x + "\"", key(generator_x)},
-        {"KeyUpperHex", "getPublicKey", R"("result":")" + std::string("79BE667EF9DCBBAC55A06295CE870B07029BFCDB2DCE28D959F2815B16F81798") + "\"",
+        {"KeyUpperHex", "getPublicKey",
+         R"("result":")" + std::string("79BE667EF9DCBBAC55A06295CE870B07029BFCDB2DCE28D959F2815B16F81798") + "\"",
          key(generator_x)},
         {"KeyNumber", "getPublicKey", R"("result":5)", unfit},
         {"KeyShort", "getPublicKey", R"("result":")" + generator_x.substr(1) + "\"", unfit},
@@ -87,13 +94,16 @@ std::vector<ConversionCase> conversion_cases() {
         {"SignedEvent", "signEvent", R"("result":)" + event_text(signed_sample()), signed_event(signed_sample())},
         {"SignedEventBadSignatureKept", "signEvent", R"("result":)" + event_text(with_bad_signature()),
          signed_event(with_bad_signature())},
-        {"SignedEventWithoutSig", "signEvent", R"("result":)" + nostr::to_json(test::sample_unsigned_event()).dump(), unfit},
+        {"SignedEventWithoutSig", "signEvent", R"("result":)" + nostr::to_json(test::sample_unsigned_event()).dump(),
+         unfit},
         {"SignedEventKeyNotOnCurve", "signEvent", R"("result":)" + event_text(with_pubkey(not_on_curve)), unfit},
         {"SignedEventNotObject", "signEvent", R"("result":"x")", unfit},
-        {"PaySuccess", "payInvoice", R"("result":{"Success":"preimage"})", payment({PayInvoiceResponse::Success{"preimage"}})},
+        {"PaySuccess", "payInvoice", R"("result":{"Success":"preimage"})",
+         payment({PayInvoiceResponse::Success{"preimage"}})},
         {"PayFailed", "payInvoice", R"("result":{"ErrorPaymentFailed":"no route"})",
          payment({PayInvoiceResponse::ErrorPaymentFailed{"no route"}})},
-        {"PayMalformedBare", "payInvoice", R"("result":"ErrorMalformedInvoice")", payment({PayInvoiceResponse::ErrorMalformedInvoice{}})},
+        {"PayMalformedBare", "payInvoice", R"("result":"ErrorMalformedInvoice")",
+         payment({PayInvoiceResponse::ErrorMalformedInvoice{}})},
         {"PayMalformedObject", "payInvoice", R"("result":{"ErrorMalformedInvoice":null})",
          payment({PayInvoiceResponse::ErrorMalformedInvoice{}})},
         {"PayBareSuccess", "payInvoice", R"("result":"Success")", unfit},
@@ -104,7 +114,8 @@ std::vector<ConversionCase> conversion_cases() {
         {"PayEmptyObject", "payInvoice", R"("result":{})", unfit},
         {"RelaysNull", "getRelays", R"("result":null)", relays(std::nullopt)},
         {"RelaysEmpty", "getRelays", R"("result":{})", relays(RelayMap{})},
-        {"RelaysMap", "getRelays", R"("result":{"wss://a":{"read":true,"write":false},"wss://b":{"write":true,"read":false,"x":1}})",
+        {"RelaysMap", "getRelays",
+         R"("result":{"wss://a":{"read":true,"write":false},"wss://b":{"write":true,"read":false,"x":1}})",
          relays(RelayMap{{"wss://a", {true, false}}, {"wss://b", {false, true}}})},
         {"RelaysRepeatedUrlKeepsLater", "getRelays",
          R"("result":{"wss://a":{"read":true,"write":true},"wss://a":{"read":false,"write":false}})",
@@ -117,9 +128,12 @@ std::vector<ConversionCase> conversion_cases() {
     };
     // A signer's own error code is read the same whatever the method.
     for (std::string method : {"getPublicKey", "signEvent", "payInvoice", "getRelays"}) {
-        cases.push_back({"Code1" + method, method, R"("error":{"code":1,"message":"Rejected"})", Nip70ServerError::Rejected});
-        cases.push_back({"Code2" + method, method, R"("error":{"code":2,"message":"x","data":[1]})", Nip70ServerError::InternalError});
-        cases.push_back({"MethodNotFound" + method, method, R"("error":{"code":-32601,"message":"nope"})", record(-32601, "nope")});
+        cases.push_back(
+            {"Code1" + method, method, R"("error":{"code":1,"message":"Rejected"})", Nip70ServerError::Rejected});
+        cases.push_back({"Code2" + method, method, R"("error":{"code":2,"message":"x","data":[1]})",
+                         Nip70ServerError::InternalError});
+        cases.push_back(
+            {"MethodNotFound" + method, method, R"("error":{"code":-32601,"message":"nope"})", record(-32601, "nope")});
         cases.push_back({"OtherCode" + method, method, R"("error":{"code":7,"message":"m","data":{"k":1}})",
                          record(7, "m", Json::parse(R"({"k":1})"))});
     }

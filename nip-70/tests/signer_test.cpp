@@ -18,8 +18,8 @@
 namespace bantrel::nip70 {
 namespace {
 
-using test::SignerProcess;
 using test::run;
+using test::SignerProcess;
 
 const std::string secret_hex = "6b911fd37cdf5c81d4c0adb1ab7fa822ed253ab0ad9aa18d77257c88b29b718e";
 
@@ -79,8 +79,9 @@ TEST_F(RealSigner, SignsSeveralEventsAtOnce) {
     std::vector<std::optional<Result<NostrEvent, Nip70ClientError>>> answers(6);
     for (std::size_t i = 0; i < answers.size(); ++i) sent.push_back(event_to_sign("event " + std::to_string(i)));
     for (std::size_t i = 0; i < answers.size(); ++i)
-        asio::co_spawn(io, [&, i]() -> asio::awaitable<void> { answers[i].emplace(co_await client.sign_event(sent[i])); },
-                       asio::detached);
+        asio::co_spawn(
+            io, [&, i]() -> asio::awaitable<void> { answers[i].emplace(co_await client.sign_event(sent[i])); },
+            asio::detached);
     io.run();
     for (std::size_t i = 0; i < answers.size(); ++i) {
         ASSERT_TRUE(answers[i].has_value());

@@ -27,9 +27,9 @@ namespace {
 
 using test::Listener;
 using test::PeerReply;
+using test::run;
 using test::ScriptedPeer;
 using test::TempDir;
-using test::run;
 
 JsonRpcRequest request(std::string method = "getPublicKey") {
     return {{}, std::move(method), std::nullopt, JsonRpcId::null()};
@@ -56,8 +56,8 @@ TEST_F(UdsTransport, ConnectFailuresMeanServerNotRunningAndLeaveNoDescriptor) {
     std::string regular = dir.file("plain-file");
     std::ofstream(regular) << "x";
 
-    const std::string paths[] = {dir.file("absent.sock"), stale, regular, dir.path(),
-                                 dir.path() + "/" + std::string(200, 'p'), ""};
+    const std::string paths[] = {
+        dir.file("absent.sock"), stale, regular, dir.path(), dir.path() + "/" + std::string(200, 'p'), ""};
     std::size_t before = test::open_descriptor_count();
     for (const std::string& path : paths) {
         UnixDomainSocketJsonRpcClientTransport to(path);
@@ -105,7 +105,8 @@ TEST_F(UdsTransport, ListenerOfAnotherUserIsNotTalkedTo) {
 }
 
 TEST_F(UdsTransport, SendsRequestUntilHalfCloseAndReadsAnswerWithLineEnd) {
-    ScriptedPeer peer(socket_path, PeerReply::answer(R"({"jsonrpc":"2.0","result":"abc","id":null})" "\n"));
+    ScriptedPeer peer(socket_path, PeerReply::answer(R"({"jsonrpc":"2.0","result":"abc","id":null})"
+                                                     "\n"));
     auto result = run(transport.send_request(request()));
     ASSERT_TRUE(result.has_value()) << result.error();
     EXPECT_EQ(*result, (JsonRpcResponse{{}, JsonRpcId::null(), {JsonRpcResponseData::Success{Json("abc")}}}));
@@ -121,8 +122,8 @@ TEST_F(UdsTransport, AnswerIdIsReturnedUnchanged) {
 
 TEST_F(UdsTransport, BadAnswersAreMalformedResponses) {
     const std::string answers[] = {
-        "",                                                                           // closed without writing
-        R"({"jsonrpc":"2.0","result":1,"id":null)",                                   // cut short
+        "",                                                                                 // closed without writing
+        R"({"jsonrpc":"2.0","result":1,"id":null)",                                         // cut short
         R"({"jsonrpc":"2.0","result":1,"id":null}{"jsonrpc":"2.0","result":1,"id":null})",  // two answers
         "not json",
     };
@@ -216,8 +217,9 @@ TEST_F(UdsTransport, ConcurrentCallsUseTwoConnections) {
     asio::io_context io;
     std::vector<Result<JsonRpcResponse, UdsClientError>> results;
     for (int i = 0; i < 2; ++i)
-        asio::co_spawn(io, [&]() -> asio::awaitable<void> { results.push_back(co_await transport.send_request(request())); },
-                       asio::detached);
+        asio::co_spawn(
+            io, [&]() -> asio::awaitable<void> { results.push_back(co_await transport.send_request(request())); },
+            asio::detached);
     io.run();
     ASSERT_EQ(results.size(), 2u);
     std::set<std::int32_t> ids;

@@ -23,9 +23,9 @@ namespace nip44 = bantrel::nostr::nip44;
 // The keys of the published vectors' first case, so that its payload is a
 // seed that decrypts.
 const nip44::ConversationKey& conversation() {
-    static const nip44::ConversationKey key = nip44::conversation_key(
-        *nostr::SecretKey::from_hex(std::string(63, '0') + "1"),
-        nostr::public_key(*nostr::SecretKey::from_hex(std::string(63, '0') + "2")));
+    static const nip44::ConversationKey key =
+        nip44::conversation_key(*nostr::SecretKey::from_hex(std::string(63, '0') + "1"),
+                                nostr::public_key(*nostr::SecretKey::from_hex(std::string(63, '0') + "2")));
     return key;
 }
 

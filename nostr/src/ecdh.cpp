@@ -29,8 +29,7 @@ void shared_x(const SecretKey& secret, const XOnlyPublicKey& peer, SecretBytes32
     std::memcpy(compressed.data() + 1, peer.bytes().data(), 32);
     secp256k1_pubkey point;
     if (secp256k1_ec_pubkey_parse(secp_context(), &point, compressed.data(), compressed.size()) != 1 ||
-        secp256k1_ecdh(secp_context(), out.bytes.data(), &point, secret.secret_bytes().data(), copy_x,
-                       nullptr) != 1) {
+        secp256k1_ecdh(secp_context(), out.bytes.data(), &point, secret.secret_bytes().data(), copy_x, nullptr) != 1) {
         throw std::logic_error("ECDH failed on checked keys");
     }
 }

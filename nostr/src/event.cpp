@@ -21,8 +21,7 @@ const ordered_json* find_member(const ordered_json& object, std::string_view nam
     return it == object.end() ? nullptr : &*it;
 }
 
-Result<std::string, std::string> read_hex(const ordered_json& object, std::string_view name,
-                                          std::size_t digits) {
+Result<std::string, std::string> read_hex(const ordered_json& object, std::string_view name, std::size_t digits) {
     const auto* value = find_member(object, name);
     if (!value) return fail(member_error(name, "is missing"));
     const std::string what = "must be " + std::to_string(digits) + " lower-case hex digits";
@@ -32,8 +31,7 @@ Result<std::string, std::string> read_hex(const ordered_json& object, std::strin
     return text;
 }
 
-Result<std::int64_t, std::string> read_integer(const ordered_json& object, std::string_view name,
-                                               bool non_negative) {
+Result<std::int64_t, std::string> read_integer(const ordered_json& object, std::string_view name, bool non_negative) {
     const auto* value = find_member(object, name);
     if (!value) return fail(member_error(name, "is missing"));
     const std::string_view what = non_negative ? "must be a non-negative integer" : "must be an integer";
@@ -138,13 +136,20 @@ bool has_extra_members(const NostrEvent& event) {
 
 ordered_json to_json(const NostrEvent& event) {
     auto write_member = [&event](ordered_json& json, std::string_view name) {
-        if (name == "id") json["id"] = event.id;
-        else if (name == "pubkey") json["pubkey"] = event.pubkey;
-        else if (name == "created_at") json["created_at"] = event.created_at;
-        else if (name == "kind") json["kind"] = event.kind;
-        else if (name == "tags") json["tags"] = event.tags;
-        else if (name == "content") json["content"] = event.content;
-        else if (name == "sig") json["sig"] = event.sig;
+        if (name == "id")
+            json["id"] = event.id;
+        else if (name == "pubkey")
+            json["pubkey"] = event.pubkey;
+        else if (name == "created_at")
+            json["created_at"] = event.created_at;
+        else if (name == "kind")
+            json["kind"] = event.kind;
+        else if (name == "tags")
+            json["tags"] = event.tags;
+        else if (name == "content")
+            json["content"] = event.content;
+        else if (name == "sig")
+            json["sig"] = event.sig;
     };
     const bool replay = event.member_order.size() == std::size(event_member_names) && !has_extra_members(event);
     ordered_json json = ordered_json::object();

@@ -5,8 +5,8 @@
 
 namespace bantrel::nostr {
 
-std::string id_commitment(std::string_view pubkey, std::int64_t created_at, std::int64_t kind,
-                          const Tags& tags, std::string_view content) {
+std::string id_commitment(std::string_view pubkey, std::int64_t created_at, std::int64_t kind, const Tags& tags,
+                          std::string_view content) {
     // nlohmann's compact dump without ASCII forcing escapes exactly like
     // JSON.stringify, which is what other Nostr clients hash.
     nlohmann::ordered_json array = nlohmann::ordered_json::array();
@@ -19,8 +19,8 @@ std::string id_commitment(std::string_view pubkey, std::int64_t created_at, std:
     return array.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-std::string compute_event_id(std::string_view pubkey, std::int64_t created_at, std::int64_t kind,
-                             const Tags& tags, std::string_view content) {
+std::string compute_event_id(std::string_view pubkey, std::int64_t created_at, std::int64_t kind, const Tags& tags,
+                             std::string_view content) {
     return to_hex(detail::sha256(id_commitment(pubkey, created_at, kind, tags, content)));
 }
 

@@ -2,8 +2,8 @@
 #include <bantrel/nostr/id.hpp>
 #include <bantrel/nostr/keys.hpp>
 
-#include "secp_context.hpp"
 #include <bantrel/utf8.hpp>
+#include "secp_context.hpp"
 
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
@@ -146,8 +146,7 @@ Result<NostrEvent, std::string> sign_event(const UnsignedNostrEvent& event, cons
         return fail(std::string("the system random source failed"));
     }
     std::array<std::uint8_t, 64> sig{};
-    if (secp256k1_schnorrsig_sign32(secp_context(), sig.data(), id_bytes->data(), &pair.keypair,
-                                    aux.data()) != 1) {
+    if (secp256k1_schnorrsig_sign32(secp_context(), sig.data(), id_bytes->data(), &pair.keypair, aux.data()) != 1) {
         return fail(std::string("signing failed"));
     }
     signed_event.sig = to_hex(sig);
@@ -163,8 +162,8 @@ bool verify_event(const NostrEvent& event) {
     if (secp256k1_xonly_pubkey_parse(secp_context(), &pubkey, pubkey_bytes->data()) != 1) return false;
     auto id_bytes = from_hex(event.id);
     auto sig_bytes = from_hex(event.sig);
-    return secp256k1_schnorrsig_verify(secp_context(), sig_bytes->data(), id_bytes->data(),
-                                       id_bytes->size(), &pubkey) == 1;
+    return secp256k1_schnorrsig_verify(secp_context(), sig_bytes->data(), id_bytes->data(), id_bytes->size(),
+                                       &pubkey) == 1;
 }
 
 }  // namespace bantrel::nostr

@@ -30,8 +30,8 @@ std::optional<std::vector<std::uint8_t>> aes_cbc(bool encrypting, const detail::
     int first = 0;
     int last = 0;
     if (!ctx ||
-        EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, key.bytes.data(), iv.data(),
-                          encrypting ? 1 : 0) != 1 ||
+        EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, key.bytes.data(), iv.data(), encrypting ? 1 : 0) !=
+            1 ||
         EVP_CipherUpdate(ctx.get(), out.data(), &first, input.data(), static_cast<int>(input.size())) != 1 ||
         EVP_CipherFinal_ex(ctx.get(), out.data() + first, &last) != 1) {
         OPENSSL_cleanse(out.data(), out.size());
@@ -43,8 +43,7 @@ std::optional<std::vector<std::uint8_t>> aes_cbc(bool encrypting, const detail::
 
 }  // namespace
 
-Result<std::string, std::string> encrypt(std::string_view plaintext, const SecretKey& own,
-                                         const XOnlyPublicKey& peer,
+Result<std::string, std::string> encrypt(std::string_view plaintext, const SecretKey& own, const XOnlyPublicKey& peer,
                                          std::span<const std::uint8_t, 16> iv) {
     if (plaintext.size() > max_content_chars / 2) return fail(std::string("plaintext is too long"));
     detail::SecretBytes32 key;
@@ -56,8 +55,7 @@ Result<std::string, std::string> encrypt(std::string_view plaintext, const Secre
     return detail::base64_encode(*ciphertext) + std::string(iv_separator) + detail::base64_encode(iv);
 }
 
-Result<std::string, std::string> encrypt(std::string_view plaintext, const SecretKey& own,
-                                         const XOnlyPublicKey& peer) {
+Result<std::string, std::string> encrypt(std::string_view plaintext, const SecretKey& own, const XOnlyPublicKey& peer) {
     std::array<std::uint8_t, block_bytes> iv{};
     if (RAND_bytes(iv.data(), static_cast<int>(iv.size())) != 1) {
         return fail(std::string("the system random source failed"));
@@ -65,8 +63,7 @@ Result<std::string, std::string> encrypt(std::string_view plaintext, const Secre
     return encrypt(plaintext, own, peer, iv);
 }
 
-Result<std::string, std::string> decrypt(std::string_view content, const SecretKey& own,
-                                         const XOnlyPublicKey& peer) {
+Result<std::string, std::string> decrypt(std::string_view content, const SecretKey& own, const XOnlyPublicKey& peer) {
     if (content.size() > max_content_chars) return fail(std::string("content is too long"));
     const auto separator = content.find(iv_separator);
     if (separator == std::string_view::npos) return fail(std::string("content has no \"?iv=\""));

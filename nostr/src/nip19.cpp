@@ -50,9 +50,9 @@ Result<std::string, std::string> encode_naddr(const AddressPointer& pointer) {
         return fail(std::string("naddr: pubkey must be 64 lower-case hex digits"));
     }
     std::vector<std::uint8_t> tlv;
-    const std::uint8_t kind[] = {
-        static_cast<std::uint8_t>(pointer.kind >> 24), static_cast<std::uint8_t>(pointer.kind >> 16),
-        static_cast<std::uint8_t>(pointer.kind >> 8), static_cast<std::uint8_t>(pointer.kind)};
+    const std::uint8_t kind[] = {static_cast<std::uint8_t>(pointer.kind >> 24),
+                                 static_cast<std::uint8_t>(pointer.kind >> 16),
+                                 static_cast<std::uint8_t>(pointer.kind >> 8), static_cast<std::uint8_t>(pointer.kind)};
     (void)append_tlv(tlv, Kind, kind, "kind");
     (void)append_tlv(tlv, Author, *from_hex(pointer.pubkey_hex), "pubkey");
     for (const auto& relay : pointer.relays) {
@@ -93,9 +93,7 @@ Result<AddressPointer, std::string> decode_naddr(std::string_view text) {
                     has_identifier = true;
                 }
                 break;
-            case Relay:
-                pointer.relays.emplace_back(value.begin(), value.end());
-                break;
+            case Relay: pointer.relays.emplace_back(value.begin(), value.end()); break;
             case Author:
                 if (length != 32) return fail(std::string("naddr: pubkey must be 32 bytes"));
                 if (!has_author) {
@@ -112,8 +110,7 @@ Result<AddressPointer, std::string> decode_naddr(std::string_view text) {
                     has_kind = true;
                 }
                 break;
-            default:
-                break;  // unknown types are for future use
+            default: break;  // unknown types are for future use
         }
     }
     if (!has_identifier) return fail(std::string("naddr: missing identifier"));

@@ -38,8 +38,7 @@ struct KdfContext {
 // HKDF with SHA-256 in one mode (extract or expand) through OpenSSL 3.
 void hkdf(int mode, std::span<const std::uint8_t> key, std::span<const std::uint8_t> salt_or_info,
           std::span<std::uint8_t> out) {
-    std::unique_ptr<EVP_KDF, decltype(&EVP_KDF_free)> kdf(EVP_KDF_fetch(nullptr, "HKDF", nullptr),
-                                                          EVP_KDF_free);
+    std::unique_ptr<EVP_KDF, decltype(&EVP_KDF_free)> kdf(EVP_KDF_fetch(nullptr, "HKDF", nullptr), EVP_KDF_free);
     if (!kdf) throw std::runtime_error("HKDF is unavailable");
     KdfContext context(EVP_KDF_CTX_new(kdf.get()));
     if (!context.ctx) throw std::runtime_error("HKDF is unavailable");
@@ -47,8 +46,7 @@ void hkdf(int mode, std::span<const std::uint8_t> key, std::span<const std::uint
     OSSL_PARAM params[] = {
         OSSL_PARAM_construct_int(OSSL_KDF_PARAM_MODE, &mode),
         OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
-        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, const_cast<std::uint8_t*>(key.data()),
-                                          key.size()),
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, const_cast<std::uint8_t*>(key.data()), key.size()),
         OSSL_PARAM_construct_octet_string(
             mode == EVP_KDF_HKDF_MODE_EXTRACT_ONLY ? OSSL_KDF_PARAM_SALT : OSSL_KDF_PARAM_INFO,
             const_cast<std::uint8_t*>(salt_or_info.data()), salt_or_info.size()),
@@ -64,12 +62,10 @@ std::vector<std::uint8_t> chacha20(const MessageKeys& keys, std::span<const std:
     // OpenSSL's IV is the 32-bit little-endian counter followed by the nonce.
     std::array<std::uint8_t, 16> iv{};
     std::copy(keys.chacha_nonce.begin(), keys.chacha_nonce.end(), iv.begin() + 4);
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
-                                                                        EVP_CIPHER_CTX_free);
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
     std::vector<std::uint8_t> out(data.size());
     int written = 0;
-    if (!ctx ||
-        EVP_EncryptInit_ex(ctx.get(), EVP_chacha20(), nullptr, keys.chacha_key.data(), iv.data()) != 1 ||
+    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_chacha20(), nullptr, keys.chacha_key.data(), iv.data()) != 1 ||
         EVP_EncryptUpdate(ctx.get(), out.data(), &written, data.data(), static_cast<int>(data.size())) != 1 ||
         static_cast<std::size_t>(written) != data.size()) {
         throw std::runtime_error("ChaCha20 failed");
@@ -77,15 +73,14 @@ std::vector<std::uint8_t> chacha20(const MessageKeys& keys, std::span<const std:
     return out;
 }
 
-std::array<std::uint8_t, 32> hmac_with_aad(const MessageKeys& keys,
-                                           std::span<const std::uint8_t, 32> nonce,
+std::array<std::uint8_t, 32> hmac_with_aad(const MessageKeys& keys, std::span<const std::uint8_t, 32> nonce,
                                            std::span<const std::uint8_t> ciphertext) {
     std::vector<std::uint8_t> message(nonce.begin(), nonce.end());
     message.insert(message.end(), ciphertext.begin(), ciphertext.end());
     std::array<std::uint8_t, 32> mac{};
     unsigned int length = 0;
-    if (HMAC(EVP_sha256(), keys.hmac_key.data(), static_cast<int>(keys.hmac_key.size()),
-             message.data(), message.size(), mac.data(), &length) == nullptr ||
+    if (HMAC(EVP_sha256(), keys.hmac_key.data(), static_cast<int>(keys.hmac_key.size()), message.data(), message.size(),
+             mac.data(), &length) == nullptr ||
         length != mac.size()) {
         throw std::runtime_error("HMAC-SHA256 failed");
     }
@@ -135,8 +130,7 @@ ConversationKey conversation_key(const SecretKey& own, const XOnlyPublicKey& pee
     return key;
 }
 
-void message_keys(const ConversationKey& key, std::span<const std::uint8_t, 32> nonce,
-                  MessageKeys& out) {
+void message_keys(const ConversationKey& key, std::span<const std::uint8_t, 32> nonce, MessageKeys& out) {
     std::array<std::uint8_t, 76> expanded{};
     hkdf(EVP_KDF_HKDF_MODE_EXPAND_ONLY, key.bytes(), nonce, expanded);
     std::copy_n(expanded.begin(), 32, out.chacha_key.begin());

@@ -28,14 +28,14 @@ TEST(EventId, MatchesNostrToolsForEscapesAndNonAscii) {
 }
 
 ordered_json valid_signed_json() {
-    return ordered_json::parse(R"({"kind":1,"tags":[["p","6af0f9de588f2c53cedcba26c5e2402e0d0aa64ec7b47c9f8d97b5bc562bab5f"]],"content":"Hello, world! ✓","created_at":1617932115,"pubkey":"6af0f9de588f2c53cedcba26c5e2402e0d0aa64ec7b47c9f8d97b5bc562bab5f","id":"d67a9f472ad4334fd84f74b5e5fd3610149bcb9874706bd6f96bb07195064068","sig":"421fe0f89876c5e9176cfe4e71a4334134b95e565aa171c9b5dfba162a14bebf5e2b8e690fb2be63236e08dd843a0c58006b3323874906ee78361e55c18d6aa8"})");
+    return ordered_json::parse(
+        R"({"kind":1,"tags":[["p","6af0f9de588f2c53cedcba26c5e2402e0d0aa64ec7b47c9f8d97b5bc562bab5f"]],"content":"Hello, world! ✓","created_at":1617932115,"pubkey":"6af0f9de588f2c53cedcba26c5e2402e0d0aa64ec7b47c9f8d97b5bc562bab5f","id":"d67a9f472ad4334fd84f74b5e5fd3610149bcb9874706bd6f96bb07195064068","sig":"421fe0f89876c5e9176cfe4e71a4334134b95e565aa171c9b5dfba162a14bebf5e2b8e690fb2be63236e08dd843a0c58006b3323874906ee78361e55c18d6aa8"})");
 }
 
 TEST(EventJson, UnsignedEventIsWrittenInNip01Order) {
     UnsignedNostrEvent event{"ab", pubkey, 5, 30050, {{"d", "x"}}, "hi"};
-    EXPECT_EQ(to_json(event).dump(),
-              std::string(R"({"id":"ab","pubkey":")") + pubkey +
-                  R"(","created_at":5,"kind":30050,"tags":[["d","x"]],"content":"hi"})");
+    EXPECT_EQ(to_json(event).dump(), std::string(R"({"id":"ab","pubkey":")") + pubkey +
+                                         R"(","created_at":5,"kind":30050,"tags":[["d","x"]],"content":"hi"})");
 }
 
 TEST(EventJson, UnsignedEventIgnoresOtherMembersSuchAsEmptySig) {
@@ -86,8 +86,10 @@ TEST(EventJson, EachMissingOrMistypedMemberIsRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " = " + c.value.dump());
         auto json = valid_signed_json();
-        if (c.value.is_null()) json.erase(c.name);
-        else json[c.name] = c.value;
+        if (c.value.is_null())
+            json.erase(c.name);
+        else
+            json[c.name] = c.value;
         auto event = event_from_json(json);
         ASSERT_FALSE(event);
         EXPECT_NE(event.error().find(c.message_part), std::string::npos) << event.error();

@@ -63,21 +63,23 @@ TEST(Signing, EventSignedByNostrToolsVerifies) {
     event.kind = 1;
     event.tags = {{"p", nostr_tools_pubkey}};
     event.content = "Hello, world! ✓";
-    event.sig = "421fe0f89876c5e9176cfe4e71a4334134b95e565aa171c9b5dfba162a14bebf"
-                "5e2b8e690fb2be63236e08dd843a0c58006b3323874906ee78361e55c18d6aa8";
+    event.sig =
+        "421fe0f89876c5e9176cfe4e71a4334134b95e565aa171c9b5dfba162a14bebf"
+        "5e2b8e690fb2be63236e08dd843a0c58006b3323874906ee78361e55c18d6aa8";
     EXPECT_EQ(compute_event_id(event), event.id);
     EXPECT_TRUE(verify_event(event));
 }
 
 TEST(Signing, SignRecomputesIdAndTakesTheKeysPubkey) {
     const auto key = secret(nostr_tools_secret);
-    UnsignedNostrEvent input{std::string(64, '0'), std::string(64, '1'), 1700000000, 30050,
-                             {{"d", "bounty"}, {"reward", "21"}}, "Fix the build ✓"};
+    UnsignedNostrEvent input{
+        std::string(64, '0'), std::string(64, '1'), 1700000000, 30050, {{"d", "bounty"}, {"reward", "21"}},
+        "Fix the build ✓"};
     auto signed_event = sign_event(input, key);
     ASSERT_TRUE(signed_event) << signed_event.error();
     EXPECT_EQ(signed_event->pubkey, nostr_tools_pubkey);
-    EXPECT_EQ(signed_event->id, compute_event_id(nostr_tools_pubkey, input.created_at, input.kind,
-                                                 input.tags, input.content));
+    EXPECT_EQ(signed_event->id,
+              compute_event_id(nostr_tools_pubkey, input.created_at, input.kind, input.tags, input.content));
     EXPECT_EQ(signed_event->sig.size(), 128u);
     EXPECT_TRUE(verify_event(*signed_event));
 

@@ -39,8 +39,7 @@ const Fixture& fixture() {
 std::array<std::uint8_t, 16> iv_of(const std::string& content) {
     // The IV nostr-tools chose is the base64 after "?iv=".
     const auto text = content.substr(content.find("?iv=") + 4);
-    static const std::string alphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::array<std::uint8_t, 16> iv{};
     std::uint32_t bits = 0;
     int count = 0;

@@ -42,7 +42,8 @@ TEST(Npub, MalformedTextsAreRefused) {
     bad_checksum.back() = bad_checksum.back() == 'g' ? 'q' : 'g';
     const auto note = *bech32::encode_bytes("note", *from_hex(npub_cases[0].hex));
     const auto short_key = *bech32::encode_bytes("npub", std::vector<std::uint8_t>(31, 1));
-    const std::string cases[] = {bad_checksum, note, short_key, "npub1", "", "NPUB10elfcs4fr0l0r8af98jlmgdh9c8tcxjvz9qkw038js35mp4dma8qzvjptG"};
+    const std::string cases[] = {bad_checksum, note, short_key,
+                                 "npub1",      "",   "NPUB10elfcs4fr0l0r8af98jlmgdh9c8tcxjvz9qkw038js35mp4dma8qzvjptG"};
     for (const auto& text : cases) EXPECT_FALSE(decode_npub(text)) << text;
     EXPECT_NE(decode_npub(bad_checksum).error().find("invalid checksum"), std::string::npos);
     EXPECT_FALSE(encode_npub("eefdea4cdb677750a420fee807eacf21eb9898ae79b9768766e4faa04a2d4a34"));
@@ -78,15 +79,20 @@ TEST(Naddr, EncodingMatchesNostrToolsAndWritesTlvsInOrder) {
 
 TEST(Naddr, DecodesTextsOfOtherClients) {
     // habla.news, and go-nostr which writes the TLVs in another order.
-    auto habla = decode_naddr("naddr1qq98yetxv4ex2mnrv4esygrl54h466tz4v0re4pyuavvxqptsejl0vxcmnhfl60z3rth2xkpjspsgqqqw4rsf34vl5");
+    auto habla = decode_naddr(
+        "naddr1qq98yetxv4ex2mnrv4esygrl54h466tz4v0re4pyuavvxqptsejl0vxcmnhfl60z3rth2xkpjspsgqqqw4rsf34vl5");
     ASSERT_TRUE(habla) << habla.error();
-    EXPECT_EQ(*habla, (AddressPointer{"references", "7fa56f5d6962ab1e3cd424e758c3002b8665f7b0d8dcee9fe9e288d7751ac194", 30023, {}}));
+    EXPECT_EQ(
+        *habla,
+        (AddressPointer{"references", "7fa56f5d6962ab1e3cd424e758c3002b8665f7b0d8dcee9fe9e288d7751ac194", 30023, {}}));
 
     auto go = decode_naddr(
         "naddr1qqrxyctwv9hxzq3q80cvv07tjdrrgpa0j7j7tmnyl2yr6yr7l8j4s3evf6u64th6gkwsxpqqqp65wqfwwaehxw309aex2mrp0yh"
         "xummnw3ezuetcv9khqmr99ekhjer0d4skjm3wv4uxzmtsd3jjucm0d5q3vamnwvaz7tmwdaehgu3wvfskuctwvyhxxmmd0zfmwx");
     ASSERT_TRUE(go) << go.error();
-    EXPECT_EQ(*go, (AddressPointer{"banana", "3bf0c63fcb93463407af97a5e5ee64fa883d107ef9e558472c4eb9aaaefa459d", 30023,
+    EXPECT_EQ(*go, (AddressPointer{"banana",
+                                   "3bf0c63fcb93463407af97a5e5ee64fa883d107ef9e558472c4eb9aaaefa459d",
+                                   30023,
                                    {"wss://relay.nostr.example.mydomain.example.com", "wss://nostr.banana.com"}}));
 }
 

@@ -4,8 +4,8 @@
 #include <bantrel/nostr/nip44.hpp>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <openssl/evp.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <string>
@@ -100,8 +100,7 @@ TEST(Nip44Vectors, EncryptDecrypt) {
         // Either side derives the same key.
         const auto key = nip44::conversation_key(*sec1, public_key(*sec2));
         EXPECT_EQ(to_hex(key.bytes()), c["conversation_key"]);
-        EXPECT_EQ(to_hex(nip44::conversation_key(*sec2, public_key(*sec1)).bytes()),
-                  c["conversation_key"]);
+        EXPECT_EQ(to_hex(nip44::conversation_key(*sec2, public_key(*sec1)).bytes()), c["conversation_key"]);
         const std::string plaintext = c["plaintext"];
         auto payload = nip44::encrypt(plaintext, key, bytes32(c["nonce"]));
         ASSERT_TRUE(payload) << payload.error();

@@ -26,8 +26,8 @@ const std::string payment_hash(64, 'c');
 
 struct Peers {
     nostr::SecretKey wallet_key = key('7');
-    nwc::WalletConnection connection{nostr::public_key(key('7')),
-                                     {*bantrel::relay::parse_relay_url("wss://relay.example")}, key('9')};
+    nwc::WalletConnection connection{
+        nostr::public_key(key('7')), {*bantrel::relay::parse_relay_url("wss://relay.example")}, key('9')};
 };
 
 void check_answer(const bantrel::Result<nwc::PayInvoiceAnswer, std::string>& answer) {
@@ -53,7 +53,8 @@ void check_lookup(const bantrel::Result<nwc::LookupInvoiceAnswer, std::string>& 
     const auto outcome = nwc::outcome_of(*answer);
     if (const auto* paid = std::get_if<nwc::Paid>(&outcome)) {
         const auto& lookup = std::get<nwc::InvoiceLookup>(*answer);
-        check(lookup.state == "settled" && paid->preimage.size() == 64, "only a settled lookup with a preimage is paid");
+        check(lookup.state == "settled" && paid->preimage.size() == 64,
+              "only a settled lookup with a preimage is paid");
     }
     if (std::holds_alternative<nwc::NotPaid>(outcome)) {
         const auto& lookup = std::get<nwc::InvoiceLookup>(*answer);

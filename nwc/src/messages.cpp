@@ -16,7 +16,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-
 std::set<std::string, std::less<>> words(std::string_view text) {
     std::set<std::string, std::less<>> out;
     std::size_t start = 0;
@@ -64,15 +63,13 @@ const Json* member(const Json& object, std::string_view name) {
     return it == object.end() ? nullptr : &*it;
 }
 
-
 std::string lower(std::string text) {
     for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
 Result<nostr::NostrEvent, std::string> wallet_request(const WalletConnection& connection, Encryption encryption,
-                                                      std::string_view method, Json params,
-                                                      std::int64_t created_at,
+                                                      std::string_view method, Json params, std::int64_t created_at,
                                                       std::optional<std::int64_t> expiration) {
     Json request = Json::object();
     request["method"] = method;
@@ -95,8 +92,7 @@ Result<nostr::NostrEvent, std::string> wallet_request(const WalletConnection& co
 // The decrypted body of the wallet's answer to request `request_id` of
 // `method`, checked up to its result_type.
 Result<Json, std::string> response_body(const nostr::NostrEvent& event, const WalletConnection& connection,
-                                        Encryption encryption, std::string_view request_id,
-                                        std::string_view method) {
+                                        Encryption encryption, std::string_view request_id, std::string_view method) {
     if (event.kind != response_kind) return fail(std::string("not a wallet response (kind 23195)"));
     if (event.pubkey != connection.wallet.to_hex()) {
         return fail(std::string("a response not signed by the wallet"));
@@ -160,8 +156,7 @@ Result<std::optional<std::uint64_t>, std::string> whole_number(const Json& resul
 
 }  // namespace
 
-Result<WalletInfo, std::string> read_info_event(const nostr::NostrEvent& event,
-                                                const nostr::XOnlyPublicKey& wallet) {
+Result<WalletInfo, std::string> read_info_event(const nostr::NostrEvent& event, const nostr::XOnlyPublicKey& wallet) {
     if (event.kind != info_kind) return fail(std::string("the wallet's info event has the wrong kind"));
     if (event.pubkey != wallet.to_hex()) {
         return fail(std::string("the info event is not by the wallet"));
@@ -181,33 +176,29 @@ Result<WalletInfo, std::string> read_info_event(const nostr::NostrEvent& event,
 Result<Encryption, std::string> choose_encryption(const WalletInfo& info, bool nip44_v2_seen) {
     if (info.nip44_v2) return Encryption::nip44_v2;
     if (nip44_v2_seen) {
-        return fail(std::string("the wallet's newest info event no longer offers NIP-44 v2, which it offered "
-                                "before; the request is not sent with the weaker NIP-04"));
+        return fail(
+            std::string("the wallet's newest info event no longer offers NIP-44 v2, which it offered "
+                        "before; the request is not sent with the weaker NIP-04"));
     }
     if (info.nip04) return Encryption::nip04;
     return fail(std::string("the wallet offers no encryption this signer speaks (nip44_v2 or nip04)"));
 }
 
-Result<nostr::NostrEvent, std::string> pay_invoice_request(const WalletConnection& connection,
-                                                           Encryption encryption,
-                                                           std::string_view invoice,
-                                                           std::int64_t created_at,
+Result<nostr::NostrEvent, std::string> pay_invoice_request(const WalletConnection& connection, Encryption encryption,
+                                                           std::string_view invoice, std::int64_t created_at,
                                                            std::optional<std::int64_t> expiration) {
     return wallet_request(connection, encryption, pay_invoice_method, Json{{"invoice", invoice}}, created_at,
                           expiration);
 }
 
-Result<nostr::NostrEvent, std::string> lookup_invoice_request(const WalletConnection& connection,
-                                                              Encryption encryption,
-                                                              std::string_view payment_hash,
-                                                              std::int64_t created_at,
+Result<nostr::NostrEvent, std::string> lookup_invoice_request(const WalletConnection& connection, Encryption encryption,
+                                                              std::string_view payment_hash, std::int64_t created_at,
                                                               std::optional<std::int64_t> expiration) {
     return wallet_request(connection, encryption, lookup_invoice_method, Json{{"payment_hash", payment_hash}},
                           created_at, expiration);
 }
 
-Result<nostr::NostrEvent, std::string> get_budget_request(const WalletConnection& connection,
-                                                          Encryption encryption,
+Result<nostr::NostrEvent, std::string> get_budget_request(const WalletConnection& connection, Encryption encryption,
                                                           std::int64_t created_at,
                                                           std::optional<std::int64_t> expiration) {
     return wallet_request(connection, encryption, get_budget_method, Json::object(), created_at, expiration);
@@ -224,8 +215,7 @@ bool proves_nothing_attempted(std::string_view code) {
 
 Result<PayInvoiceAnswer, std::string> read_pay_invoice_response(const nostr::NostrEvent& event,
                                                                 const WalletConnection& connection,
-                                                                Encryption encryption,
-                                                                std::string_view request_id) {
+                                                                Encryption encryption, std::string_view request_id) {
     auto body = response_body(event, connection, encryption, request_id, pay_invoice_method);
     if (!body) return fail(std::move(body.error()));
     auto error = error_of(*body);
@@ -305,8 +295,7 @@ WalletOutcome outcome_of(const LookupInvoiceAnswer& answer) {
 }
 
 Result<GetBudgetAnswer, std::string> read_get_budget_response(const nostr::NostrEvent& event,
-                                                              const WalletConnection& connection,
-                                                              Encryption encryption,
+                                                              const WalletConnection& connection, Encryption encryption,
                                                               std::string_view request_id) {
     auto body = response_body(event, connection, encryption, request_id, get_budget_method);
     if (!body) return fail(std::move(body.error()));

@@ -21,8 +21,7 @@ using relay::RelayConnection;
 using Json = nlohmann::ordered_json;
 
 std::int64_t now_seconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -98,8 +97,8 @@ struct RelayEnds {
 
 // Reads the newest info event one relay holds into `search`.
 net::awaitable<void> search_info(std::shared_ptr<InfoSearch> search, relay::RelayUrl url,
-                                 std::shared_ptr<const WalletConnection> wallet,
-                                 std::shared_ptr<net::ssl::context> tls, WalletSettings settings) {
+                                 std::shared_ptr<const WalletConnection> wallet, std::shared_ptr<net::ssl::context> tls,
+                                 WalletSettings settings) {
     const RelayEnds<InfoSearch> finish{*search};
     const auto executor = co_await net::this_coro::executor;
     auto opened = co_await RelayConnection::open(url, *tls, settings.limits);
@@ -170,9 +169,9 @@ struct Exchange {
 // Sends the request through one relay and waits there for the answer.
 template <typename Answer>
 net::awaitable<void> exchange_through(std::shared_ptr<Exchange<Answer>> state, relay::RelayUrl url,
-                                      std::shared_ptr<const WalletConnection> connection,
-                                      nostr::NostrEvent request, AnswerReader<Answer> read,
-                                      std::shared_ptr<net::ssl::context> tls, relay::ConnectionLimits limits) {
+                                      std::shared_ptr<const WalletConnection> connection, nostr::NostrEvent request,
+                                      AnswerReader<Answer> read, std::shared_ptr<net::ssl::context> tls,
+                                      relay::ConnectionLimits limits) {
     const RelayEnds<Exchange<Answer>> finish{*state};
     auto opened = co_await RelayConnection::open(url, *tls, limits);
     if (!opened) {
@@ -187,9 +186,7 @@ net::awaitable<void> exchange_through(std::shared_ptr<Exchange<Answer>> state, r
     state->open.push_back(relay);
 
     const std::string subscription = subscription_id();
-    Json filter = {{"kinds", {response_kind}},
-                   {"authors", {connection->wallet.to_hex()}},
-                   {"#e", {request.id}}};
+    Json filter = {{"kinds", {response_kind}}, {"authors", {connection->wallet.to_hex()}}, {"#e", {request.id}}};
     if (auto sent = co_await relay->send(relay::req_message(subscription, filter)); !sent) {
         state->problems.push_back(url.text() + ": " + sent.error());
         co_return;
@@ -250,8 +247,7 @@ net::awaitable<ExchangeEnd<Answer>> exchange(std::shared_ptr<const WalletConnect
     auto state = std::make_shared<Exchange<Answer>>(executor);
     state->running = static_cast<int>(connection->relays.size());
     for (const auto& url : connection->relays) {
-        net::co_spawn(executor, exchange_through(state, url, connection, request, read, tls, limits),
-                      net::detached);
+        net::co_spawn(executor, exchange_through(state, url, connection, request, read, tls, limits), net::detached);
     }
     state->done.expires_after(timeout);
     boost::system::error_code ignored;
@@ -267,8 +263,8 @@ net::awaitable<ExchangeEnd<Answer>> exchange(std::shared_ptr<const WalletConnect
 
 using namespace wallet_client_detail;
 
-WalletClient::WalletClient(WalletConnection connection, std::shared_ptr<net::ssl::context> tls,
-                           WalletSettings settings, bool nip44_v2_seen, std::function<void()> on_nip44_v2_seen)
+WalletClient::WalletClient(WalletConnection connection, std::shared_ptr<net::ssl::context> tls, WalletSettings settings,
+                           bool nip44_v2_seen, std::function<void()> on_nip44_v2_seen)
     : connection_(std::make_shared<const WalletConnection>(std::move(connection))),
       tls_(std::move(tls)),
       settings_(settings),
@@ -321,8 +317,8 @@ net::awaitable<WalletOutcome> WalletClient::pay_invoice(std::string invoice) {
     auto request = pay_invoice_request(*connection_, *encryption, invoice, window.created_at, window.expiration);
     if (!request) co_return NotPaid{std::move(request.error())};
 
-    AnswerReader<WalletOutcome> read = [connection = connection_, encryption = *encryption,
-                                        id = request->id](const nostr::NostrEvent& event) -> std::optional<WalletOutcome> {
+    AnswerReader<WalletOutcome> read = [connection = connection_, encryption = *encryption, id = request->id](
+                                           const nostr::NostrEvent& event) -> std::optional<WalletOutcome> {
         auto answer = read_pay_invoice_response(event, *connection, encryption, id);
         if (!answer) return std::nullopt;
         return outcome_of(*answer);
@@ -353,8 +349,7 @@ net::awaitable<WalletOutcome> WalletClient::lookup_invoice(std::string payment_h
                                                 std::move(*request), std::move(read));
     if (end.answer) co_return std::move(*end.answer);
     co_return OutcomeUnknown{end.timed_out ? "the wallet did not answer the lookup in time"
-                                           : "the relays ended before the wallet answered the lookup: " +
-                                                 end.problems};
+                                           : "the relays ended before the wallet answered the lookup: " + end.problems};
 }
 
 net::awaitable<Result<GetBudgetAnswer, std::string>> WalletClient::get_budget() {

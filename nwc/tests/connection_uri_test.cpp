@@ -13,8 +13,8 @@ const std::string wallet = "b889ff5b1513b641e2a139f661a661364979c5beee91842f8f0e
 const std::string secret = "71a8c14c1407c113601079c4302dab36460f0ccd0ad506f1f2dc73b5100e4f3c";
 
 TEST(ConnectionUri, ReadsTheNip47Example) {
-    auto connection = parse_connection_uri("nostr+walletconnect://" + wallet +
-                                           "?relay=wss%3A%2F%2Frelay.damus.io&secret=" + secret);
+    auto connection =
+        parse_connection_uri("nostr+walletconnect://" + wallet + "?relay=wss%3A%2F%2Frelay.damus.io&secret=" + secret);
     ASSERT_TRUE(connection) << connection.error();
     EXPECT_EQ(connection->wallet.to_hex(), wallet);
     ASSERT_EQ(connection->relays.size(), 1u);
@@ -23,9 +23,11 @@ TEST(ConnectionUri, ReadsTheNip47Example) {
 }
 
 TEST(ConnectionUri, ReadsSeveralRelaysIgnoresOtherParametersAndRoundTrips) {
-    auto connection = parse_connection_uri(
-        "  NOSTR+WALLETCONNECT://" + wallet + "/?relay=wss%3A%2F%2Fa.example%2Fnwc%3Fx%3D1&lud16=me%40a.example"
-        "&relay=ws://127.0.0.1:7447&relay=wss%3a%2f%2fa.example%2fnwc%3fx%3d1&secret=" + secret + "\n");
+    auto connection =
+        parse_connection_uri("  NOSTR+WALLETCONNECT://" + wallet +
+                             "/?relay=wss%3A%2F%2Fa.example%2Fnwc%3Fx%3D1&lud16=me%40a.example"
+                             "&relay=ws://127.0.0.1:7447&relay=wss%3a%2f%2fa.example%2fnwc%3fx%3d1&secret=" +
+                             secret + "\n");
     ASSERT_TRUE(connection) << connection.error();
     ASSERT_EQ(connection->relays.size(), 2u);  // the repeat is dropped
     EXPECT_EQ(connection->relays[0].text(), "wss://a.example/nwc?x=1");

@@ -20,8 +20,8 @@ nostr::NostrEvent sign(const nostr::UnsignedNostrEvent& event, const nostr::Secr
 
 struct Peers {
     nostr::SecretKey wallet_key = key('7');
-    nwc::WalletConnection connection{nostr::public_key(key('7')),
-                                     {*relay::parse_relay_url("ws://127.0.0.1:1")}, key('9')};
+    nwc::WalletConnection connection{
+        nostr::public_key(key('7')), {*relay::parse_relay_url("ws://127.0.0.1:1")}, key('9')};
     std::string client = nostr::public_key(key('9')).to_hex();
 
     // A response event holding `body`, encrypted for our client by `by`.
@@ -89,36 +89,40 @@ TEST(WalletRequests, SignedByTheConnectionAndReadableOnlyByTheWallet) {
         const char* body;
     } requests[] = {
         {"pay_invoice",
-         [&](nwc::Encryption e) { return nwc::pay_invoice_request(peers.connection, e, "lnbc1invoice", 1700000000, 1700000060); },
+         [&](nwc::Encryption e) {
+             return nwc::pay_invoice_request(peers.connection, e, "lnbc1invoice", 1700000000, 1700000060);
+         },
          R"({"method":"pay_invoice","params":{"invoice":"lnbc1invoice"}})"},
         {"lookup_invoice",
-         [&](nwc::Encryption e) { return nwc::lookup_invoice_request(peers.connection, e, hash, 1700000000, 1700000060); },
+         [&](nwc::Encryption e) {
+             return nwc::lookup_invoice_request(peers.connection, e, hash, 1700000000, 1700000060);
+         },
          R"({"method":"lookup_invoice","params":{"payment_hash":"cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc"}})"},
         {"get_budget",
          [&](nwc::Encryption e) { return nwc::get_budget_request(peers.connection, e, 1700000000, 1700000060); },
          R"({"method":"get_budget","params":{}})"},
     };
     for (const auto& r : requests)
-    for (auto encryption : {nwc::Encryption::nip44_v2, nwc::Encryption::nip04}) {
-        SCOPED_TRACE(r.name);
-        auto request = r.make(encryption);
-        ASSERT_TRUE(request) << request.error();
-        EXPECT_TRUE(nostr::verify_event(*request));
-        EXPECT_EQ(request->kind, 23194);
-        EXPECT_EQ(request->pubkey, peers.client);  // never the user's own key
-        EXPECT_EQ(request->created_at, 1700000000);
-        const bool nip44 = encryption == nwc::Encryption::nip44_v2;
-        nostr::Tags expected = {{"p", peers.connection.wallet.to_hex()}};
-        if (nip44) expected.push_back({"encryption", "nip44_v2"});
-        expected.push_back({"expiration", "1700000060"});
-        EXPECT_EQ(request->tags, expected);
-        const auto client = *nostr::XOnlyPublicKey::from_hex(peers.client);
-        auto plaintext = nip44 ? nostr::nip44::decrypt(request->content,
-                                                       nostr::nip44::conversation_key(peers.wallet_key, client))
-                               : nostr::nip04::decrypt(request->content, peers.wallet_key, client);
-        ASSERT_TRUE(plaintext) << plaintext.error();
-        EXPECT_EQ(Json::parse(*plaintext), Json::parse(r.body));
-    }
+        for (auto encryption : {nwc::Encryption::nip44_v2, nwc::Encryption::nip04}) {
+            SCOPED_TRACE(r.name);
+            auto request = r.make(encryption);
+            ASSERT_TRUE(request) << request.error();
+            EXPECT_TRUE(nostr::verify_event(*request));
+            EXPECT_EQ(request->kind, 23194);
+            EXPECT_EQ(request->pubkey, peers.client);  // never the user's own key
+            EXPECT_EQ(request->created_at, 1700000000);
+            const bool nip44 = encryption == nwc::Encryption::nip44_v2;
+            nostr::Tags expected = {{"p", peers.connection.wallet.to_hex()}};
+            if (nip44) expected.push_back({"encryption", "nip44_v2"});
+            expected.push_back({"expiration", "1700000060"});
+            EXPECT_EQ(request->tags, expected);
+            const auto client = *nostr::XOnlyPublicKey::from_hex(peers.client);
+            auto plaintext = nip44 ? nostr::nip44::decrypt(request->content,
+                                                           nostr::nip44::conversation_key(peers.wallet_key, client))
+                                   : nostr::nip04::decrypt(request->content, peers.wallet_key, client);
+            ASSERT_TRUE(plaintext) << plaintext.error();
+            EXPECT_EQ(Json::parse(*plaintext), Json::parse(r.body));
+        }
 }
 
 TEST(PayInvoiceResponse, ReadsPreimagesAndErrorsAndRefusesTheRest) {
@@ -136,21 +140,24 @@ TEST(PayInvoiceResponse, ReadsPreimagesAndErrorsAndRefusesTheRest) {
 
     // Routing fees, in msat, when the wallet reports them (null: none said).
     for (const auto& [fees, expected] : {std::pair{"1500", 1500ull}, {"null", 0ull}, {"18446744073709551615", ~0ull}}) {
-        auto with_fees = nwc::read_pay_invoice_response(
-            peers.response(R"({"result_type":"pay_invoice","result":{"preimage":")" + preimage + R"(","fees_paid":)" + fees + "}}",
-                 peers.wallet_key, ours),
-            peers.connection, nwc::Encryption::nip44_v2, request_id);
+        auto with_fees =
+            nwc::read_pay_invoice_response(peers.response(R"({"result_type":"pay_invoice","result":{"preimage":")" +
+                                                              preimage + R"(","fees_paid":)" + fees + "}}",
+                                                          peers.wallet_key, ours),
+                                           peers.connection, nwc::Encryption::nip44_v2, request_id);
         ASSERT_TRUE(with_fees) << with_fees.error();
         EXPECT_EQ(std::get<nwc::Preimage>(*with_fees).fees_paid_msat, expected) << fees;
     }
 
-    auto paid04 = nwc::read_pay_invoice_response(peers.response(success, peers.wallet_key, ours, nwc::Encryption::nip04),
-                                                 peers.connection, nwc::Encryption::nip04, request_id);
+    auto paid04 =
+        nwc::read_pay_invoice_response(peers.response(success, peers.wallet_key, ours, nwc::Encryption::nip04),
+                                       peers.connection, nwc::Encryption::nip04, request_id);
     ASSERT_TRUE(paid04) << paid04.error();
 
     auto declined = nwc::read_pay_invoice_response(
-        peers.response(R"({"result_type":"pay_invoice","error":{"code":"INSUFFICIENT_BALANCE","message":"too poor"},"result":null})",
-             peers.wallet_key, ours),
+        peers.response(
+            R"({"result_type":"pay_invoice","error":{"code":"INSUFFICIENT_BALANCE","message":"too poor"},"result":null})",
+            peers.wallet_key, ours),
         peers.connection, nwc::Encryption::nip44_v2, request_id);
     ASSERT_TRUE(declined) << declined.error();
     EXPECT_EQ(std::get<nwc::WalletError>(*declined).code, "INSUFFICIENT_BALANCE");
@@ -161,23 +168,31 @@ TEST(PayInvoiceResponse, ReadsPreimagesAndErrorsAndRefusesTheRest) {
         nostr::NostrEvent event;
         const char* reason;
     } refused[] = {
-        {"another request", peers.response(success, peers.wallet_key, {{"e", std::string(64, 'f')}}), "another request"},
+        {"another request", peers.response(success, peers.wallet_key, {{"e", std::string(64, 'f')}}),
+         "another request"},
         {"no e tag", peers.response(success, peers.wallet_key, {{"p", peers.client}}), "another request"},
         {"signed by another key", peers.response(success, key('5'), ours), "not signed by the wallet"},
         {"wrong kind", peers.response(success, peers.wallet_key, ours, nwc::Encryption::nip44_v2, 23194), "kind"},
         {"other encryption", peers.response(success, peers.wallet_key, ours, nwc::Encryption::nip04), "decrypt"},
         {"not json", peers.response("preimage", peers.wallet_key, ours), "JSON"},
-        {"other method", peers.response(R"({"result_type":"get_balance","result":{"preimage":")" + preimage + R"("}})",
-                              peers.wallet_key, ours), "not for pay_invoice"},
-        {"short preimage", peers.response(R"({"result_type":"pay_invoice","result":{"preimage":"abcd"}})", peers.wallet_key, ours),
+        {"other method",
+         peers.response(R"({"result_type":"get_balance","result":{"preimage":")" + preimage + R"("}})",
+                        peers.wallet_key, ours),
+         "not for pay_invoice"},
+        {"short preimage",
+         peers.response(R"({"result_type":"pay_invoice","result":{"preimage":"abcd"}})", peers.wallet_key, ours),
          "64 hex"},
         {"no result", peers.response(R"({"result_type":"pay_invoice"})", peers.wallet_key, ours), "neither"},
-        {"error without code", peers.response(R"({"result_type":"pay_invoice","error":{"message":"x"}})", peers.wallet_key, ours),
-         "no code"},
-        {"negative fees", peers.response(R"({"result_type":"pay_invoice","result":{"preimage":")" + preimage + R"(","fees_paid":-1}})",
-                               peers.wallet_key, ours), "fees_paid"},
-        {"fees as text", peers.response(R"({"result_type":"pay_invoice","result":{"preimage":")" + preimage + R"(","fees_paid":"5"}})",
-                              peers.wallet_key, ours), "fees_paid"},
+        {"error without code",
+         peers.response(R"({"result_type":"pay_invoice","error":{"message":"x"}})", peers.wallet_key, ours), "no code"},
+        {"negative fees",
+         peers.response(R"({"result_type":"pay_invoice","result":{"preimage":")" + preimage + R"(","fees_paid":-1}})",
+                        peers.wallet_key, ours),
+         "fees_paid"},
+        {"fees as text",
+         peers.response(R"({"result_type":"pay_invoice","result":{"preimage":")" + preimage + R"(","fees_paid":"5"}})",
+                        peers.wallet_key, ours),
+         "fees_paid"},
     };
     for (const auto& c : refused) {
         auto read = nwc::read_pay_invoice_response(c.event, peers.connection, nwc::Encryption::nip44_v2, request_id);
@@ -198,13 +213,21 @@ TEST(WalletOutcome, OnlyCodesThatProveNothingWasAttemptedAreNotPaid) {
         const char* code;
         const char* kind;
     } cases[] = {
-        {"RATE_LIMITED", "not paid"},    {"QUOTA_EXCEEDED", "not paid"},  {"INSUFFICIENT_BALANCE", "not paid"},
-        {"RESTRICTED", "not paid"},      {"UNAUTHORIZED", "not paid"},    {"NOT_IMPLEMENTED", "not paid"},
+        {"RATE_LIMITED", "not paid"},
+        {"QUOTA_EXCEEDED", "not paid"},
+        {"INSUFFICIENT_BALANCE", "not paid"},
+        {"RESTRICTED", "not paid"},
+        {"UNAUTHORIZED", "not paid"},
+        {"NOT_IMPLEMENTED", "not paid"},
         {"UNSUPPORTED_ENCRYPTION", "not paid"},
         // A timeout of a payment that may settle later, a wallet's trouble, or
         // words we do not know: money may have moved.
-        {"PAYMENT_FAILED", "unknown"},   {"INTERNAL", "unknown"},         {"OTHER", "unknown"},
-        {"NOT_FOUND", "unknown"},        {"rate_limited", "unknown"},     {"", "unknown"},
+        {"PAYMENT_FAILED", "unknown"},
+        {"INTERNAL", "unknown"},
+        {"OTHER", "unknown"},
+        {"NOT_FOUND", "unknown"},
+        {"rate_limited", "unknown"},
+        {"", "unknown"},
         {"SOMETHING_NEW", "unknown"},
     };
     for (const auto& c : cases) {
@@ -238,8 +261,10 @@ TEST(LookupInvoiceResponse, StatesAreReadForWhatTheyProve) {
         const char* kind;
         std::uint64_t fees;
     } cases[] = {
-        {"settled", R"({"type":"outgoing","state":"settled","payment_hash":")" + hash + R"(","preimage":")" + preimage +
-                        R"(","amount":1000,"fees_paid":3000})", "paid", 3000},
+        {"settled",
+         R"({"type":"outgoing","state":"settled","payment_hash":")" + hash + R"(","preimage":")" + preimage +
+             R"(","amount":1000,"fees_paid":3000})",
+         "paid", 3000},
         {"settled, upper-case hex", R"({"state":"settled","preimage":")" + std::string(64, 'A') + R"("})", "paid", 0},
         {"settled without a preimage", R"({"state":"settled","preimage":""})", "unknown", 0},
         {"failed", R"({"state":"failed","payment_hash":")" + hash + R"("})", "not paid", 0},
@@ -278,27 +303,34 @@ TEST(LookupInvoiceResponse, StatesAreReadForWhatTheyProve) {
         nostr::NostrEvent event;
         const char* reason;
     } refused[] = {
-        {"another request", peers.response(body(R"({"state":"failed"})"), peers.wallet_key, {{"e", std::string(64, 'f')}}),
+        {"another request",
+         peers.response(body(R"({"state":"failed"})"), peers.wallet_key, {{"e", std::string(64, 'f')}}),
          "another request"},
-        {"signed by another key", peers.response(body(R"({"state":"failed"})"), key('5'), ours), "not signed by the wallet"},
-        {"other encryption", peers.response(body(R"({"state":"failed"})"), peers.wallet_key, ours, nwc::Encryption::nip04),
-         "decrypt"},
+        {"signed by another key", peers.response(body(R"({"state":"failed"})"), key('5'), ours),
+         "not signed by the wallet"},
+        {"other encryption",
+         peers.response(body(R"({"state":"failed"})"), peers.wallet_key, ours, nwc::Encryption::nip04), "decrypt"},
         {"a pay_invoice answer",
-         peers.response(R"({"result_type":"pay_invoice","result":{"preimage":")" + preimage + R"("}})", peers.wallet_key, ours),
+         peers.response(R"({"result_type":"pay_invoice","result":{"preimage":")" + preimage + R"("}})",
+                        peers.wallet_key, ours),
          "not for lookup_invoice"},
         {"another payment hash",
-         peers.response(body(R"({"state":"settled","payment_hash":")" + std::string(64, 'd') + R"(","preimage":")" + preimage +
-                             R"("})"),
+         peers.response(body(R"({"state":"settled","payment_hash":")" + std::string(64, 'd') + R"(","preimage":")" +
+                             preimage + R"("})"),
                         peers.wallet_key, ours),
          "another payment hash"},
-        {"short preimage", peers.response(body(R"({"state":"settled","preimage":"abcd"})"), peers.wallet_key, ours), "64 hex"},
+        {"short preimage", peers.response(body(R"({"state":"settled","preimage":"abcd"})"), peers.wallet_key, ours),
+         "64 hex"},
         {"state as a number", peers.response(body(R"({"state":1})"), peers.wallet_key, ours), "state"},
-        {"negative fees", peers.response(body(R"({"state":"settled","preimage":")" + preimage + R"(","fees_paid":-5})"),
-                                         peers.wallet_key, ours), "fees_paid"},
+        {"negative fees",
+         peers.response(body(R"({"state":"settled","preimage":")" + preimage + R"(","fees_paid":-5})"),
+                        peers.wallet_key, ours),
+         "fees_paid"},
         {"no result", peers.response(R"({"result_type":"lookup_invoice"})", peers.wallet_key, ours), "neither"},
     };
     for (const auto& c : refused) {
-        auto read = nwc::read_lookup_invoice_response(c.event, peers.connection, nwc::Encryption::nip44_v2, request_id, hash);
+        auto read =
+            nwc::read_lookup_invoice_response(c.event, peers.connection, nwc::Encryption::nip44_v2, request_id, hash);
         ASSERT_FALSE(read) << c.name;
         EXPECT_NE(read.error().find(c.reason), std::string::npos) << c.name << ": " << read.error();
     }
@@ -323,13 +355,15 @@ TEST(GetBudgetResponse, ReadsTheWalletsLimitOrItsAbsenceAndRefusesTheRest) {
         {"monthly, renewal time given",
          R"({"used_budget":10000,"total_budget":100000,"renews_at":1700000000,"renewal_period":"monthly"})",
          {10000, 100000, 1700000000, "monthly"}},
-        {"never renewed, no time", R"({"used_budget":0,"total_budget":21000,"renewal_period":"never"})",
+        {"never renewed, no time",
+         R"({"used_budget":0,"total_budget":21000,"renewal_period":"never"})",
          {0, 21000, std::nullopt, "never"}},
         {"only the two amounts", R"({"used_budget":1500,"total_budget":1000})", {1500, 1000, std::nullopt, ""}},
-        {"null extras", R"({"used_budget":1,"total_budget":2,"renews_at":null,"renewal_period":null})",
+        {"null extras",
+         R"({"used_budget":1,"total_budget":2,"renews_at":null,"renewal_period":null})",
          {1, 2, std::nullopt, ""}},
-        {"a period's odd text is one bounded line", R"({"used_budget":1,"total_budget":2,"renewal_period":"we\nekly)" +
-                                                        std::string(60, 'y') + R"("})",
+        {"a period's odd text is one bounded line",
+         R"({"used_budget":1,"total_budget":2,"renewal_period":"we\nekly)" + std::string(60, 'y') + R"("})",
          {1, 2, std::nullopt, "we ekly" + std::string(33, 'y')}},
     };
     for (const auto& c : budgets) {
@@ -363,11 +397,13 @@ TEST(GetBudgetResponse, ReadsTheWalletsLimitOrItsAbsenceAndRefusesTheRest) {
         const char* reason;
     } refused[] = {
         {"a pay_invoice answer",
-         peers.response(R"({"result_type":"pay_invoice","result":{"used_budget":1,"total_budget":2}})", peers.wallet_key, ours),
+         peers.response(R"({"result_type":"pay_invoice","result":{"used_budget":1,"total_budget":2}})",
+                        peers.wallet_key, ours),
          "not for get_budget"},
         {"no result_type", peers.response(R"({"result":{"used_budget":1,"total_budget":2}})", peers.wallet_key, ours),
          "not for get_budget"},
-        {"another request", peers.response(body("{}"), peers.wallet_key, {{"e", std::string(64, 'f')}}), "another request"},
+        {"another request", peers.response(body("{}"), peers.wallet_key, {{"e", std::string(64, 'f')}}),
+         "another request"},
         {"signed by another key", peers.response(body("{}"), key('5'), ours), "not signed by the wallet"},
         {"other encryption", peers.response(body("{}"), peers.wallet_key, ours, nwc::Encryption::nip04), "decrypt"},
         {"no result", peers.response(R"({"result_type":"get_budget"})", peers.wallet_key, ours), "neither"},
@@ -385,8 +421,8 @@ TEST(GetBudgetResponse, ReadsTheWalletsLimitOrItsAbsenceAndRefusesTheRest) {
          peers.response(body(R"({"used_budget":1,"total_budget":2,"renews_at":"soon"})"), peers.wallet_key, ours),
          "renews_at is not a whole number"},
         {"renews_at past any time",
-         peers.response(body(R"({"used_budget":1,"total_budget":2,"renews_at":18446744073709551615})"), peers.wallet_key,
-                        ours),
+         peers.response(body(R"({"used_budget":1,"total_budget":2,"renews_at":18446744073709551615})"),
+                        peers.wallet_key, ours),
          "out of range"},
         {"period as a number",
          peers.response(body(R"({"used_budget":1,"total_budget":2,"renewal_period":7})"), peers.wallet_key, ours),

@@ -65,8 +65,7 @@ net::awaitable<Result<Ok, std::string>> connect_tcp(beast::tcp_stream& stream, c
     const auto executor = co_await net::this_coro::executor;
     tcp::resolver resolver(executor);
     error_code error;
-    const auto endpoints =
-        co_await resolver.async_resolve(url.host, std::to_string(url.port), awaitable_with(error));
+    const auto endpoints = co_await resolver.async_resolve(url.host, std::to_string(url.port), awaitable_with(error));
     if (error) co_return fail(url.text() + ": cannot resolve " + url.host + ": " + error.message());
     stream.expires_after(timeout);
     co_await stream.async_connect(endpoints, awaitable_with(error));
@@ -75,8 +74,7 @@ net::awaitable<Result<Ok, std::string>> connect_tcp(beast::tcp_stream& stream, c
 }
 
 template <class Stream>
-net::awaitable<Result<Ok, std::string>> websocket_handshake(websocket::stream<Stream>& ws,
-                                                            const RelayUrl& url) {
+net::awaitable<Result<Ok, std::string>> websocket_handshake(websocket::stream<Stream>& ws, const RelayUrl& url) {
     error_code error;
     co_await ws.async_handshake(url.host_header(), url.target, awaitable_with(error));
     if (error) co_return fail(url.text() + ": WebSocket handshake failed: " + error.message());
@@ -96,8 +94,9 @@ net::ssl::context make_tls_context() {
     return context;
 }
 
-net::awaitable<Result<std::unique_ptr<RelayConnection>, std::string>> RelayConnection::open(
-    const RelayUrl& url, net::ssl::context& tls, ConnectionLimits limits) {
+net::awaitable<Result<std::unique_ptr<RelayConnection>, std::string>> RelayConnection::open(const RelayUrl& url,
+                                                                                            net::ssl::context& tls,
+                                                                                            ConnectionLimits limits) {
     const auto executor = co_await net::this_coro::executor;
     if (!url.tls) {
         auto connection =
@@ -111,8 +110,7 @@ net::awaitable<Result<std::unique_ptr<RelayConnection>, std::string>> RelayConne
     }
 
     using TlsStream = beast::ssl_stream<beast::tcp_stream>;
-    auto connection =
-        std::make_unique<WebSocketConnection<TlsStream>>(url, limits.max_message_bytes, executor, tls);
+    auto connection = std::make_unique<WebSocketConnection<TlsStream>>(url, limits.max_message_bytes, executor, tls);
     auto& ws = connection->ws();
     if (auto c = co_await connect_tcp(beast::get_lowest_layer(ws), url, limits.connect_timeout); !c) {
         co_return fail(std::move(c.error()));

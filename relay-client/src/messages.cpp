@@ -8,9 +8,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string dump(const Json& json) {
-    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
+std::string dump(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 bool all_strings(const Json& array, std::size_t from) {
     for (std::size_t i = from; i < array.size(); ++i) {
@@ -54,8 +52,7 @@ Result<RelayMessage, std::string> read_relay_message(std::string_view text) {
         return RelayMessage{EoseMessage{message[1].get<std::string>()}};
     }
     if (type == "OK") {
-        if (message.size() != 4 || !message[1].is_string() || !message[2].is_boolean() ||
-            !message[3].is_string()) {
+        if (message.size() != 4 || !message[1].is_string() || !message[2].is_boolean() || !message[3].is_string()) {
             return shape_error();
         }
         return RelayMessage{

@@ -15,9 +15,7 @@ std::string lower(std::string_view text) {
     return out;
 }
 
-bool is_host_char(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_';
-}
+bool is_host_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_'; }
 
 bool is_ipv4_loopback(std::string_view host) {
     // Four decimal parts, the first 127.
@@ -57,8 +55,7 @@ bool is_loopback_host(std::string_view host) {
 
 Result<RelayUrl, std::string> parse_relay_url(std::string_view text) {
     const auto refuse = [&](std::string_view why) {
-        return fail("\"" + std::string(text.substr(0, 200)) + "\" is not a relay address: " +
-                    std::string(why));
+        return fail("\"" + std::string(text.substr(0, 200)) + "\" is not a relay address: " + std::string(why));
     };
     if (text.size() > max_url_chars) return fail(std::string("a relay address is too long"));
     if (std::any_of(text.begin(), text.end(), [](unsigned char c) { return c <= 0x20 || c >= 0x7f; })) {

@@ -2,6 +2,7 @@
 // test CA: the certificate and the host name are both checked.
 #include <bantrel/relay/connection.hpp>
 
+#include <gtest/gtest.h>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
@@ -13,7 +14,6 @@
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
-#include <gtest/gtest.h>
 
 #include <optional>
 
@@ -50,8 +50,7 @@ struct Server {
     std::optional<net::ssl::context> tls;
     std::size_t big_bytes = 0;
 
-    explicit Server(net::io_context& context, bool with_tls, std::size_t big = 0)
-        : io(context), big_bytes(big) {
+    explicit Server(net::io_context& context, bool with_tls, std::size_t big = 0) : io(context), big_bytes(big) {
         if (with_tls) {
             tls.emplace(net::ssl::context::tls_server);
             tls->use_certificate_chain_file(tls_dir + "/localhost.pem");
@@ -71,15 +70,18 @@ struct Server {
                               net::detached);
                 continue;
             }
-            net::co_spawn(io, [this, socket = std::move(socket)]() mutable -> net::awaitable<void> {
-                beast::ssl_stream<beast::tcp_stream> stream(std::move(socket), *tls);
-                boost::system::error_code e;
-                co_await stream.async_handshake(net::ssl::stream_base::server,
-                                                net::redirect_error(net::use_awaitable, e));
-                if (e) co_return;
-                co_await echo(websocket::stream<beast::ssl_stream<beast::tcp_stream>>(std::move(stream)),
-                              big_bytes);
-            }, net::detached);
+            net::co_spawn(
+                io,
+                [this, socket = std::move(socket)]() mutable -> net::awaitable<void> {
+                    beast::ssl_stream<beast::tcp_stream> stream(std::move(socket), *tls);
+                    boost::system::error_code e;
+                    co_await stream.async_handshake(net::ssl::stream_base::server,
+                                                    net::redirect_error(net::use_awaitable, e));
+                    if (e) co_return;
+                    co_await echo(websocket::stream<beast::ssl_stream<beast::tcp_stream>>(std::move(stream)),
+                                  big_bytes);
+                },
+                net::detached);
         }
     }
 };
@@ -96,26 +98,29 @@ std::string ping(net::io_context& io, const std::string& address, net::ssl::cont
     std::string outcome;
     auto url = relay::parse_relay_url(address);
     if (!url) return url.error();
-    net::co_spawn(io, [&]() -> net::awaitable<void> {
-        // The server runs on; the outcome ends the wait.
-        struct StopAtEnd {
-            net::io_context& io;
-            ~StopAtEnd() { io.stop(); }
-        } stop{io};
-        auto connection = co_await relay::RelayConnection::open(*url, tls, limits);
-        if (!connection) {
-            outcome = connection.error();
-            co_return;
-        }
-        auto sent = co_await (*connection)->send(message);
-        if (!sent) {
-            outcome = sent.error();
-            co_return;
-        }
-        auto answer = co_await (*connection)->receive();
-        outcome = answer ? "echo:" + *answer : answer.error();
-        (*connection)->close();
-    }, net::detached);
+    net::co_spawn(
+        io,
+        [&]() -> net::awaitable<void> {
+            // The server runs on; the outcome ends the wait.
+            struct StopAtEnd {
+                net::io_context& io;
+                ~StopAtEnd() { io.stop(); }
+            } stop{io};
+            auto connection = co_await relay::RelayConnection::open(*url, tls, limits);
+            if (!connection) {
+                outcome = connection.error();
+                co_return;
+            }
+            auto sent = co_await (*connection)->send(message);
+            if (!sent) {
+                outcome = sent.error();
+                co_return;
+            }
+            auto answer = co_await (*connection)->receive();
+            outcome = answer ? "echo:" + *answer : answer.error();
+            (*connection)->close();
+        },
+        net::detached);
     io.run_for(std::chrono::seconds(20));
     return outcome;
 }

@@ -5,8 +5,7 @@
 
 namespace bantrel::signer {
 
-ConnectionSlots::Slot::Slot(Slot&& other) noexcept
-    : owner_(std::move(other.owner_)), entry_(other.entry_) {}
+ConnectionSlots::Slot::Slot(Slot&& other) noexcept : owner_(std::move(other.owner_)), entry_(other.entry_) {}
 
 ConnectionSlots::Slot::~Slot() {
     if (!owner_) return;

@@ -7,22 +7,19 @@
 
 #include <string_view>
 
-#include <cerrno>
 #include <sys/stat.h>
+#include <cerrno>
 
 namespace bantrel::signer {
 namespace {
 
 constexpr std::size_t key_hex_digits = 64;
 
-bool is_hex_digit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 }  // namespace
 
-Result<std::string, std::string> default_key_file_path(const char* xdg_config_home,
-                                                       const char* home) {
+Result<std::string, std::string> default_key_file_path(const char* xdg_config_home, const char* home) {
     // XDG asks to ignore a relative value.
     if (xdg_config_home != nullptr && xdg_config_home[0] == '/') {
         return std::string(xdg_config_home) + "/bantrel-signer/key";

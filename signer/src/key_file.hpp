@@ -11,8 +11,7 @@ namespace bantrel::signer {
 
 // $XDG_CONFIG_HOME/bantrel-signer/key, else $HOME/.config/bantrel-signer/key.
 // The arguments are the variables' values (null when unset).
-Result<std::string, std::string> default_key_file_path(const char* xdg_config_home,
-                                                       const char* home);
+Result<std::string, std::string> default_key_file_path(const char* xdg_config_home, const char* home);
 
 Result<nostr::SecretKey, std::string> load_key_file(const std::string& path);
 

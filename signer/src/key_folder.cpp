@@ -35,7 +35,8 @@ Result<Ok, std::string> check_key_folder(const std::string& key_path) {
         std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
         return fail("the key's folder " + folder + " may be written by group or others (mode " + mode +
                     "); they could replace the key or empty the payment log and so reset the budget: "
-                    "not starting; run: chmod 700 " + folder);
+                    "not starting; run: chmod 700 " +
+                    folder);
     }
     return Ok{};
 }

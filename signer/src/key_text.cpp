@@ -34,9 +34,7 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(space) - first + 1);
 }
 
-bool is_key_hex_digit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool is_key_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 bool has_prefix(std::string_view text, std::string_view prefix) {
     if (text.size() <= prefix.size() || text[prefix.size()] != '1') return false;
@@ -94,12 +92,11 @@ Result<nostr::SecretKey, std::string> read_ncryptsec(std::string_view text, std:
     SecretBytes<32> symmetric_key;
     // An empty view may hold a null pointer, which libsodium must not get.
     const char* password_bytes = password.empty() ? "" : password.data();
-    if (crypto_pwhash_scryptsalsa208sha256_ll(reinterpret_cast<const std::uint8_t*>(password_bytes),
-                                              password.size(), salt, salt_size, std::uint64_t{1} << log_n,
-                                              8, 1, symmetric_key.bytes.data(), symmetric_key.bytes.size()) != 0) {
-        return fail("cannot derive the ncryptsec's key (2^" + std::to_string(log_n) +
-                    " scrypt rounds need " + std::to_string((std::uint64_t{128} << log_n) >> 20) +
-                    " MiB of memory)");
+    if (crypto_pwhash_scryptsalsa208sha256_ll(reinterpret_cast<const std::uint8_t*>(password_bytes), password.size(),
+                                              salt, salt_size, std::uint64_t{1} << log_n, 8, 1,
+                                              symmetric_key.bytes.data(), symmetric_key.bytes.size()) != 0) {
+        return fail("cannot derive the ncryptsec's key (2^" + std::to_string(log_n) + " scrypt rounds need " +
+                    std::to_string((std::uint64_t{128} << log_n) >> 20) + " MiB of memory)");
     }
     SecretBytes<32> secret;
     unsigned long long opened = 0;
@@ -131,15 +128,13 @@ Result<nostr::SecretKey, std::string> read_key_text(std::string_view text, std::
     if (!spelling) return fail(std::move(spelling.error()));
     text = trimmed(text);
     switch (*spelling) {
-    case KeySpelling::nsec:
-        return read_nsec(text);
-    case KeySpelling::ncryptsec:
-        return read_ncryptsec(text, password, max_log_n);
-    case KeySpelling::hex: {
-        auto key = nostr::SecretKey::from_hex(text);
-        if (!key) return fail("64 hexadecimal digits that are not a valid secret key: " + key.error());
-        return std::move(*key);
-    }
+        case KeySpelling::nsec: return read_nsec(text);
+        case KeySpelling::ncryptsec: return read_ncryptsec(text, password, max_log_n);
+        case KeySpelling::hex: {
+            auto key = nostr::SecretKey::from_hex(text);
+            if (!key) return fail("64 hexadecimal digits that are not a valid secret key: " + key.error());
+            return std::move(*key);
+        }
     }
     return fail(std::string("not a key"));
 }

@@ -28,8 +28,7 @@ Result<sockaddr_un, std::string> address_of(const std::string& path) {
 bool someone_listens(const sockaddr_un& address) {
     const posix::FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!fd.valid()) return false;
-    const bool connected =
-        ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    const bool connected = ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     const int error = errno;
     // Anything but "refused" (say, a permission error) means we cannot tell
     // it is dead, so it is not ours to remove.
@@ -61,8 +60,7 @@ Result<Ok, std::string> clear_stale_socket(const std::string& path, const sockad
 
 }  // namespace
 
-ListeningSocket::ListeningSocket(FileLock lock, std::string path, posix::FileDescriptor fd, dev_t device,
-                                 ino_t inode)
+ListeningSocket::ListeningSocket(FileLock lock, std::string path, posix::FileDescriptor fd, dev_t device, ino_t inode)
     : lock_(std::move(lock)), path_(std::move(path)), fd_(std::move(fd)), device_(device), inode_(inode) {}
 
 ListeningSocket::ListeningSocket(ListeningSocket&& other) noexcept

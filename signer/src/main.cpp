@@ -24,10 +24,10 @@
 
 #include <algorithm>
 #include <csignal>
-#include <filesystem>
-#include <iterator>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,9 +40,7 @@ namespace {
 using namespace bantrel::signer;
 using bantrel::Result;
 
-void log_line(const std::string& line) {
-    std::cerr << "bantrel-signer: " << line << std::endl;
-}
+void log_line(const std::string& line) { std::cerr << "bantrel-signer: " << line << std::endl; }
 
 std::string relay_list(const bantrel::nwc::WalletConnection& connection) {
     std::string out;
@@ -53,7 +51,8 @@ std::string relay_list(const bantrel::nwc::WalletConnection& connection) {
 // The wallet's own limit, asked once the connection is stored; whatever
 // happens there, the connection stands.
 void tell_wallet_budget(bantrel::nwc::WalletConnection connection, const std::string& wallet_path) {
-    const auto note = budget_note(ask_wallet_budget(std::move(connection), wallet_encryption_path(wallet_path), log_line));
+    const auto note =
+        budget_note(ask_wallet_budget(std::move(connection), wallet_encryption_path(wallet_path), log_line));
     if (note.failure) {
         log_line(note.text);
     } else {
@@ -209,14 +208,16 @@ int serve(const Options& options, const std::string& key_path) {
         log_line("payments go through the wallet " + (*wallet)->wallet.to_hex() + " (" + relay_list(**wallet) +
                  "); budget " + std::to_string(options.payments.budget.per_payment_sat) + " sats a payment, " +
                  std::to_string(options.payments.budget.per_day_sat) + " sats in any 24 hours");
-        payments = std::make_shared<WalletPayments>(std::move(**wallet), std::move(ledger), options.payments,
-                                                    log_line, wallet_encryption_path(wallet_path));
+        payments = std::make_shared<WalletPayments>(std::move(**wallet), std::move(ledger), options.payments, log_line,
+                                                    wallet_encryption_path(wallet_path));
         // A payment's answer may take as long as the wallet is given.
         limits.answer_deadline =
             std::max(limits.answer_deadline, payments->longest_payment() + std::chrono::seconds(10));
     } else if (options.policy.wallet == WalletMode::none) {
-        log_line("payments are off: no wallet is connected; connect one with: bantrel-signer "
-                 "--connect-wallet --key-file " + key_path + " < file-holding-the-nostr+walletconnect-URI");
+        log_line(
+            "payments are off: no wallet is connected; connect one with: bantrel-signer "
+            "--connect-wallet --key-file " +
+            key_path + " < file-holding-the-nostr+walletconnect-URI");
     }
 
     auto listening = ListeningSocket::open(options.socket_path);
@@ -239,11 +240,11 @@ int serve(const Options& options, const std::string& key_path) {
     net::co_spawn(io, accept_connections(acceptor, methods, limits, ::geteuid(), log_line), net::detached);
 
     if (options.policy.wallet == WalletMode::simulated) {
-        log_line("WARNING: --test-wallet: payments are simulated; no money moves and the "
-                 "preimages are made up. For tests and demos only.");
+        log_line(
+            "WARNING: --test-wallet: payments are simulated; no money moves and the "
+            "preimages are made up. For tests and demos only.");
     }
-    std::cout << "bantrel-signer listening on " << options.socket_path << " (" << npub << ")"
-              << std::endl;
+    std::cout << "bantrel-signer listening on " << options.socket_path << " (" << npub << ")" << std::endl;
     io.run();
     // The listening socket's file is removed when `listening` goes.
     return 0;
@@ -262,18 +263,12 @@ int run(const Options& options) {
         return 1;
     }
     switch (options.mode) {
-    case Mode::generate:
-        return generate(*key_path);
-    case Mode::import_key:
-        return import_key(*key_path);
-    case Mode::show_npub:
-        return show_npub(*key_path);
-    case Mode::connect_wallet:
-        return connect_wallet_from_input(wallet_file_path(*key_path));
-    case Mode::disconnect_wallet:
-        return disconnect(wallet_file_path(*key_path));
-    case Mode::serve:
-        return serve(options, *key_path);
+        case Mode::generate: return generate(*key_path);
+        case Mode::import_key: return import_key(*key_path);
+        case Mode::show_npub: return show_npub(*key_path);
+        case Mode::connect_wallet: return connect_wallet_from_input(wallet_file_path(*key_path));
+        case Mode::disconnect_wallet: return disconnect(wallet_file_path(*key_path));
+        case Mode::serve: return serve(options, *key_path);
     }
     return 2;
 }

@@ -10,8 +10,8 @@ namespace {
 
 // Adds the relay, or widens the access of one already given.
 void add_relay(std::vector<ConfiguredRelay>& relays, ConfiguredRelay relay) {
-    auto same = std::find_if(relays.begin(), relays.end(),
-                             [&](const ConfiguredRelay& r) { return r.url == relay.url; });
+    auto same =
+        std::find_if(relays.begin(), relays.end(), [&](const ConfiguredRelay& r) { return r.url == relay.url; });
     if (same == relays.end()) {
         relays.push_back(std::move(relay));
         return;
@@ -20,9 +20,7 @@ void add_relay(std::vector<ConfiguredRelay>& relays, ConfiguredRelay relay) {
     same->access.write = same->access.write || relay.access.write;
 }
 
-bool is_alphanumeric(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+bool is_alphanumeric(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
@@ -84,8 +82,7 @@ std::optional<Mode> mode_of_option(std::string_view name) {
 }
 
 // A whole number from 1 to `max`.
-Result<std::uint64_t, std::string> positive_number(std::string_view option, std::string_view text,
-                                                   std::uint64_t max) {
+Result<std::uint64_t, std::string> positive_number(std::string_view option, std::string_view text, std::uint64_t max) {
     std::uint64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || value == 0 || value > max) {
@@ -106,8 +103,7 @@ Result<ConfiguredRelay, std::string> parse_relay(std::string_view text) {
     }
     const std::string_view url = relay.url;
     const std::size_t scheme = url.starts_with("wss://") ? 6 : url.starts_with("ws://") ? 5 : 0;
-    if (scheme == 0 || url.size() == scheme ||
-        url.find_first_of(" \t\r\n\"") != std::string_view::npos) {
+    if (scheme == 0 || url.size() == scheme || url.find_first_of(" \t\r\n\"") != std::string_view::npos) {
         return fail("--relay: " + shown(text) +
                     " is not a ws:// or wss:// address (optionally ending in :read or :write)");
     }
@@ -202,8 +198,8 @@ Result<Options, std::string> parse_options(std::span<const std::string_view> arg
             if (!v) return fail(v.error());
             auto method = known_method(name, *v);
             if (!method) return fail(method.error());
-            auto& methods = name == "--reject-method" ? options.policy.rejected_methods
-                                                      : options.policy.failing_methods;
+            auto& methods =
+                name == "--reject-method" ? options.policy.rejected_methods : options.policy.failing_methods;
             methods.insert(std::move(*method));
         } else {
             return fail(unknown_argument(i, args[i]));
@@ -234,7 +230,8 @@ Options:
   --key-file PATH         the secret key file (64 hex digits); default
                           $XDG_CONFIG_HOME/bantrel-signer/key or
                           ~/.config/bantrel-signer/key
-  --socket PATH           listen here instead of )" + std::string(nip70::default_socket_path) + R"(
+  --socket PATH           listen here instead of )" +
+           std::string(nip70::default_socket_path) + R"(
   --relay URL[:read|:write]
                           a relay for getRelays (repeatable); read and write
                           unless a suffix narrows it

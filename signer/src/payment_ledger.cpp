@@ -59,8 +59,7 @@ std::optional<Line> read_line(std::string_view text) {
     const auto preimage = json.find("preimage");
     if (json.size() != (preimage == json.end() ? 4u : 5u)) return std::nullopt;
     if (time == json.end() || !time->is_number_integer() || hash == json.end() || !hash->is_string() ||
-        amount == json.end() || !amount->is_number_unsigned() || outcome == json.end() ||
-        !outcome->is_string()) {
+        amount == json.end() || !amount->is_number_unsigned() || outcome == json.end() || !outcome->is_string()) {
         return std::nullopt;
     }
     const auto& hash_text = hash->get_ref<const std::string&>();
@@ -80,8 +79,8 @@ std::optional<Line> read_line(std::string_view text) {
 
 // Applies one step to the attempts: "pending" begins an attempt, anything
 // else ends the newest one (or stands alone when there is none).
-void apply(Attempts& attempts, std::string_view hash, std::uint64_t amount_sat, std::int64_t time,
-           LedgerState state, std::string_view preimage) {
+void apply(Attempts& attempts, std::string_view hash, std::uint64_t amount_sat, std::int64_t time, LedgerState state,
+           std::string_view preimage) {
     auto [entry, added] = attempts.try_emplace(std::string(hash));
     auto& list = entry->second;
     if (state == LedgerState::pending || list.empty()) {
@@ -100,8 +99,8 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
 
 }  // namespace
 
-std::string ledger_line(std::string_view payment_hash, std::uint64_t amount_sat, std::int64_t time,
-                        LedgerState state, std::string_view preimage) {
+std::string ledger_line(std::string_view payment_hash, std::uint64_t amount_sat, std::int64_t time, LedgerState state,
+                        std::string_view preimage) {
     Json line = Json::object();
     line["time"] = time;
     line["payment_hash"] = payment_hash;
@@ -170,8 +169,8 @@ std::optional<std::string> PaymentLedger::over_budget(std::uint64_t amount_sat, 
     return std::nullopt;
 }
 
-Result<Ok, std::string> PaymentLedger::append(std::string_view payment_hash, std::uint64_t amount_sat,
-                                              std::int64_t now, LedgerState state, std::string_view preimage) {
+Result<Ok, std::string> PaymentLedger::append(std::string_view payment_hash, std::uint64_t amount_sat, std::int64_t now,
+                                              LedgerState state, std::string_view preimage) {
     if (auto appended = append_private_file(path_, ledger_line(payment_hash, amount_sat, now, state, preimage));
         !appended) {
         return appended;
@@ -186,8 +185,7 @@ Result<Ok, std::string> PaymentLedger::begin_attempt(std::string_view payment_ha
 }
 
 Result<Ok, std::string> PaymentLedger::record_outcome(std::string_view payment_hash, std::uint64_t amount_sat,
-                                                      std::int64_t now, LedgerState state,
-                                                      std::string_view preimage) {
+                                                      std::int64_t now, LedgerState state, std::string_view preimage) {
     // A pending line here would begin an attempt that was never made.
     if (state == LedgerState::pending) return fail(std::string("an outcome cannot be pending"));
     return append(payment_hash, amount_sat, now, state, state == LedgerState::paid ? preimage : std::string_view{});

@@ -34,7 +34,7 @@ struct Attempt {
     std::uint64_t amount_sat = 0;  // the invoice's amount, with routing fees once known
     std::int64_t time = 0;         // when the attempt began
     LedgerState state = LedgerState::pending;
-    std::string preimage;          // 64 hex digits once paid, else empty
+    std::string preimage;  // 64 hex digits once paid, else empty
 };
 
 using Attempts = std::map<std::string, std::vector<Attempt>, std::less<>>;
@@ -45,8 +45,8 @@ using Attempts = std::map<std::string, std::vector<Attempt>, std::less<>>;
 // not trusted at all.
 Result<Attempts, std::string> read_ledger(std::string_view text);
 
-std::string ledger_line(std::string_view payment_hash, std::uint64_t amount_sat, std::int64_t time,
-                        LedgerState state, std::string_view preimage = {});
+std::string ledger_line(std::string_view payment_hash, std::uint64_t amount_sat, std::int64_t time, LedgerState state,
+                        std::string_view preimage = {});
 
 class PaymentLedger {
 public:
@@ -66,8 +66,8 @@ public:
 
     // The outcome of the hash's newest attempt: `amount_sat` replaces its
     // amount (fees included), its time stays. `preimage` only when paid.
-    Result<Ok, std::string> record_outcome(std::string_view payment_hash, std::uint64_t amount_sat,
-                                           std::int64_t now, LedgerState state, std::string_view preimage = {});
+    Result<Ok, std::string> record_outcome(std::string_view payment_hash, std::uint64_t amount_sat, std::int64_t now,
+                                           LedgerState state, std::string_view preimage = {});
 
     // What the attempts begun after `since` and not proven failed add up to.
     std::uint64_t spent_since(std::int64_t since) const;

@@ -17,8 +17,6 @@ Result<PeerCredentials, std::string> peer_credentials(int socket_fd) {
     return PeerCredentials{credentials.pid, credentials.uid, credentials.gid};
 }
 
-bool peer_may_connect(const PeerCredentials& peer, uid_t own_uid) {
-    return peer.uid == own_uid;
-}
+bool peer_may_connect(const PeerCredentials& peer, uid_t own_uid) { return peer.uid == own_uid; }
 
 }  // namespace bantrel::signer

@@ -48,12 +48,12 @@ Result<struct stat, std::string> check_private(int fd, const std::string& path) 
     if (::fstat(fd, &info) != 0) return fail("cannot inspect " + path + ": " + os_error(errno));
     if (!S_ISREG(info.st_mode)) return fail(path + " is not a regular file");
     if (info.st_uid != ::geteuid()) {
-        return fail(path + " belongs to user id " + std::to_string(info.st_uid) +
-                    ", not to this user (" + std::to_string(::geteuid()) + ")");
+        return fail(path + " belongs to user id " + std::to_string(info.st_uid) + ", not to this user (" +
+                    std::to_string(::geteuid()) + ")");
     }
     if ((info.st_mode & 077) != 0) {
-        return fail(path + " is accessible by group or others (mode " + mode_text(info.st_mode) +
-                    "); run: chmod 600 " + path);
+        return fail(path + " is accessible by group or others (mode " + mode_text(info.st_mode) + "); run: chmod 600 " +
+                    path);
     }
     return info;
 }
@@ -109,8 +109,7 @@ Result<Ok, std::string> create_private_file(const std::string& path, std::string
     if (auto dir = create_directories_private(std::filesystem::path(path).parent_path()); !dir) {
         return dir;
     }
-    FileDescriptor fd(
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
+    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
     if (fd.get() < 0) {
         const int error = errno;
         if (error == EEXIST) return fail(path + " already exists; it is not overwritten");
@@ -131,8 +130,7 @@ Result<Ok, std::string> append_private_file(const std::string& path, std::string
     if (auto dir = create_directories_private(std::filesystem::path(path).parent_path()); !dir) {
         return dir;
     }
-    FileDescriptor fd(
-        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
+    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
     if (fd.get() < 0) {
         const int error = errno;
         if (error == ELOOP) return fail(path + " is a symbolic link; it is not written through");

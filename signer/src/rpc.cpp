@@ -29,9 +29,7 @@ Json success_response(const Json& id, Json result) {
 }
 
 // JSON-RPC ids are strings, numbers or null; anything else cannot be echoed.
-bool is_valid_id(const Json& id) {
-    return id.is_string() || id.is_number() || id.is_null();
-}
+bool is_valid_id(const Json& id) { return id.is_string() || id.is_number() || id.is_null(); }
 
 Json parse_error_response() { return error_response(nullptr, Code::parse_error_code, "Parse error"); }
 
@@ -135,8 +133,7 @@ net::awaitable<std::string> MethodTable::answer_text_async(std::string_view requ
 
 std::string too_large_answer_text(std::size_t limit) {
     return to_text(error_response(nullptr, Code::invalid_request_code,
-                                  "Invalid Request: larger than " + std::to_string(limit) +
-                                      " bytes"));
+                                  "Invalid Request: larger than " + std::to_string(limit) + " bytes"));
 }
 
 }  // namespace bantrel::signer

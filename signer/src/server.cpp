@@ -33,14 +33,13 @@ struct Request {
 
 // Reads until the client half-closes, keeping at most `limit` bytes. Yields
 // nothing when the connection broke.
-net::awaitable<std::optional<Request>> read_request(stream_protocol::socket& socket,
-                                                    std::size_t limit) {
+net::awaitable<std::optional<Request>> read_request(stream_protocol::socket& socket, std::size_t limit) {
     Request request;
     std::array<char, 16 * 1024> chunk;
     for (;;) {
         error_code error;
-        const std::size_t n = co_await socket.async_read_some(
-            net::buffer(chunk), net::redirect_error(net::use_awaitable, error));
+        const std::size_t n =
+            co_await socket.async_read_some(net::buffer(chunk), net::redirect_error(net::use_awaitable, error));
         if (error == net::error::eof) co_return request;
         if (error) co_return std::nullopt;
         if (request.bytes.size() + n > limit) {
@@ -57,8 +56,7 @@ net::awaitable<void> discard_rest(stream_protocol::socket& socket, std::size_t l
     std::size_t dropped = 0;
     while (dropped <= limit) {
         error_code error;
-        dropped += co_await socket.async_read_some(net::buffer(chunk),
-                                                   net::redirect_error(net::use_awaitable, error));
+        dropped += co_await socket.async_read_some(net::buffer(chunk), net::redirect_error(net::use_awaitable, error));
         if (error) co_return;
     }
 }
@@ -112,8 +110,7 @@ net::awaitable<void> answer_one_request(stream_protocol::socket& socket, const M
         answer = co_await methods.answer_text_async(request->bytes);
     }
     error_code error;
-    co_await net::async_write(socket, net::buffer(answer),
-                              net::redirect_error(net::use_awaitable, error));
+    co_await net::async_write(socket, net::buffer(answer), net::redirect_error(net::use_awaitable, error));
     if (error) co_return;
     socket.shutdown(stream_protocol::socket::shutdown_send, error);
     // Closing with unread input would make the client's read fail before it
@@ -121,9 +118,8 @@ net::awaitable<void> answer_one_request(stream_protocol::socket& socket, const M
     if (request->too_large) co_await discard_rest(socket, limits.max_discarded_bytes);
 }
 
-net::awaitable<void> serve_connection(stream_protocol::socket accepted, const MethodTable& methods,
-                                      ServerLimits limits, uid_t own_uid, LogLine log,
-                                      std::shared_ptr<ConnectionSlots> slots) {
+net::awaitable<void> serve_connection(stream_protocol::socket accepted, const MethodTable& methods, ServerLimits limits,
+                                      uid_t own_uid, LogLine log, std::shared_ptr<ConnectionSlots> slots) {
     // Shared with the deadline, which closes it only while it is served.
     const auto socket = std::make_shared<stream_protocol::socket>(std::move(accepted));
     const auto peer = peer_credentials(socket->native_handle());
@@ -133,8 +129,7 @@ net::awaitable<void> serve_connection(stream_protocol::socket accepted, const Me
     }
     if (!peer_may_connect(*peer, own_uid)) {
         log("refused a connection from user id " + std::to_string(peer->uid) + " (process " +
-            std::to_string(peer->pid) + "); only user id " + std::to_string(own_uid) +
-            " may use this signer");
+            std::to_string(peer->pid) + "); only user id " + std::to_string(own_uid) + " may use this signer");
         co_return;
     }
     auto taken = slots->take(socket);
@@ -143,8 +138,7 @@ net::awaitable<void> serve_connection(stream_protocol::socket accepted, const Me
             " connections are open: the oldest one still waiting for its request is closed for each new one");
     }
     if (!taken.slot) {
-        log("refused a connection: all " + std::to_string(limits.max_connections) +
-            " connections are being answered");
+        log("refused a connection: all " + std::to_string(limits.max_connections) + " connections are being answered");
         co_return;
     }
     ConnectionDeadline deadline(socket, log);
@@ -157,17 +151,15 @@ net::awaitable<void> serve_connection(stream_protocol::socket accepted, const Me
 
 }  // namespace
 
-net::awaitable<void> accept_connections(stream_protocol::acceptor& acceptor,
-                                        const MethodTable& methods, ServerLimits limits,
-                                        uid_t own_uid, LogLine log) {
+net::awaitable<void> accept_connections(stream_protocol::acceptor& acceptor, const MethodTable& methods,
+                                        ServerLimits limits, uid_t own_uid, LogLine log) {
     const auto executor = co_await net::this_coro::executor;
     // Shared with the connections: at a stop, the loop destroys their
     // coroutines in no set order.
     const auto slots = std::make_shared<ConnectionSlots>(limits.max_connections);
     for (;;) {
         error_code error;
-        stream_protocol::socket socket =
-            co_await acceptor.async_accept(net::redirect_error(net::use_awaitable, error));
+        stream_protocol::socket socket = co_await acceptor.async_accept(net::redirect_error(net::use_awaitable, error));
         if (error == net::error::operation_aborted || !acceptor.is_open()) co_return;
         if (error) {
             // Running out of descriptors and the like pass; the next accept

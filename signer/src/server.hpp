@@ -37,8 +37,7 @@ using LogLine = std::function<void(const std::string&)>;
 
 // Accepts connections until the acceptor is closed; each connection is served
 // by a coroutine of its own on the acceptor's executor.
-net::awaitable<void> accept_connections(net::local::stream_protocol::acceptor& acceptor,
-                                        const MethodTable& methods, ServerLimits limits,
-                                        uid_t own_uid, LogLine log);
+net::awaitable<void> accept_connections(net::local::stream_protocol::acceptor& acceptor, const MethodTable& methods,
+                                        ServerLimits limits, uid_t own_uid, LogLine log);
 
 }  // namespace bantrel::signer

@@ -9,8 +9,8 @@
 #include <openssl/rand.h>
 
 #include <array>
-#include <optional>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 namespace bantrel::signer {
@@ -35,8 +35,7 @@ Json relays_result(const std::vector<ConfiguredRelay>& relays) {
     return result;
 }
 
-MethodResult sign_event(const nostr::SecretKey& key, const std::string& own_pubkey,
-                        const Json* params) {
+MethodResult sign_event(const nostr::SecretKey& key, const std::string& own_pubkey, const Json* params) {
     if (params == nullptr || !params->is_object()) {
         return fail(invalid_params("signEvent takes the unsigned event as an object"));
     }
@@ -70,7 +69,8 @@ Result<std::optional<bolt11::Invoice>, RpcError> invoice_of(const Json* params) 
 }
 
 const Json malformed_invoice = PayInvoiceResponse{PayInvoiceResponse::ErrorMalformedInvoice{}}.to_json_value();
-const Json other_network = PayInvoiceResponse{PayInvoiceResponse::ErrorPaymentFailed{other_network_text}}.to_json_value();
+const Json other_network =
+    PayInvoiceResponse{PayInvoiceResponse::ErrorPaymentFailed{other_network_text}}.to_json_value();
 
 MethodResult pay_invoice(WalletMode wallet, const Json* params) {
     auto invoice = invoice_of(params);
@@ -119,9 +119,8 @@ MethodTable make_signer_methods(std::shared_ptr<const nostr::SecretKey> key, Sig
     add(nip70::method::get_public_key, [pubkey](const Json*) -> MethodResult { return Json(pubkey); });
     add(nip70::method::sign_event,
         [key = std::move(key), pubkey](const Json* params) { return sign_event(*key, pubkey, params); });
-    add(nip70::method::get_relays, [relays = relays_result(policy.relays)](const Json*) -> MethodResult {
-        return relays;
-    });
+    add(nip70::method::get_relays,
+        [relays = relays_result(policy.relays)](const Json*) -> MethodResult { return relays; });
     const bool refused = policy.rejected_methods.contains(nip70::method::pay_invoice) ||
                          policy.failing_methods.contains(nip70::method::pay_invoice);
     if (payments && !refused) {

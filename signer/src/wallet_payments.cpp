@@ -15,8 +15,7 @@ namespace {
 using nip70::PayInvoiceResponse;
 
 std::int64_t now_seconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -101,7 +100,6 @@ private:
     std::string hash_;
 };
 
-
 WalletPayments::WalletPayments(nwc::WalletConnection connection, Result<PaymentLedger, std::string> ledger,
                                PaymentSettings settings, std::function<void(const std::string&)> log,
                                std::string encryption_memory)
@@ -144,23 +142,22 @@ net::awaitable<PayInvoiceResponse> WalletPayments::pay(bolt11::Invoice invoice) 
     const InFlight in_flight(in_flight_, hash);
     if (const Attempt* latest = ledger_->latest(hash)) {
         switch (latest->state) {
-        case LedgerState::paid:
-            if (latest->preimage.empty()) {
-                // A line of an older signer's log, which kept no preimage: the
-                // wallet may still tell it; a plain failure would read as "not
-                // paid" and invite a second payment.
-                co_return co_await proof_of_old_payment(invoice, hash, latest->amount_sat);
+            case LedgerState::paid:
+                if (latest->preimage.empty()) {
+                    // A line of an older signer's log, which kept no preimage: the
+                    // wallet may still tell it; a plain failure would read as "not
+                    // paid" and invite a second payment.
+                    co_return co_await proof_of_old_payment(invoice, hash, latest->amount_sat);
+                }
+                log_("payment " + hash + " was paid before: answered from the payment log");
+                co_return PayInvoiceResponse{PayInvoiceResponse::Success{latest->preimage}};
+            case LedgerState::pending:  // left by an earlier run: this run's are in flight
+            case LedgerState::unknown: {
+                const std::uint64_t attempt_sat = latest->amount_sat;
+                const bool was_unknown = latest->state == LedgerState::unknown;
+                co_return co_await ask_again(invoice, hash, attempt_sat, was_unknown);
             }
-            log_("payment " + hash + " was paid before: answered from the payment log");
-            co_return PayInvoiceResponse{PayInvoiceResponse::Success{latest->preimage}};
-        case LedgerState::pending:  // left by an earlier run: this run's are in flight
-        case LedgerState::unknown: {
-            const std::uint64_t attempt_sat = latest->amount_sat;
-            const bool was_unknown = latest->state == LedgerState::unknown;
-            co_return co_await ask_again(invoice, hash, attempt_sat, was_unknown);
-        }
-        case LedgerState::failed:
-            break;  // proven not paid: a new attempt
+            case LedgerState::failed: break;  // proven not paid: a new attempt
         }
     }
     co_return co_await send(invoice, hash, bolt11::sats_rounded_up(*invoice.amount_msat));
@@ -205,7 +202,7 @@ net::awaitable<PayInvoiceResponse> WalletPayments::send(const bolt11::Invoice& i
 
 net::awaitable<PayInvoiceResponse> WalletPayments::proof_of_old_payment(const bolt11::Invoice& invoice,
                                                                         const std::string& hash,
-                                                                         std::uint64_t paid_sat) {
+                                                                        std::uint64_t paid_sat) {
     log_("payment " + hash + " was paid before, without a kept preimage: asking the wallet (lookup_invoice)");
     const auto outcome = co_await outcome_of(wallet_.lookup_invoice(hash));
     if (const auto* paid = std::get_if<nwc::Paid>(&outcome); paid && proves_payment(invoice, paid->preimage)) {
@@ -231,16 +228,17 @@ net::awaitable<PayInvoiceResponse> WalletPayments::ask_again(const bolt11::Invoi
                              PayInvoiceResponse{PayInvoiceResponse::Success{paid->preimage}});
         }
         log_("payment " + hash + ": the wallet's lookup gave a preimage that does not match");
-        const auto answer = status_unknown("the wallet's lookup gave a preimage that does not match the "
-                                           "invoice's payment hash",
-                                           hash);
+        const auto answer = status_unknown(
+            "the wallet's lookup gave a preimage that does not match the "
+            "invoice's payment hash",
+            hash);
         co_return was_unknown ? answer : record(hash, attempt_sat, LedgerState::unknown, {}, answer);
     }
     if (const auto* not_paid = std::get_if<nwc::NotPaid>(&outcome)) {
         log_("payment " + hash + " not paid, says the wallet: " + not_paid->reason);
-        co_return record(hash, attempt_sat, LedgerState::failed, {},
-                         not_paid_answer(not_paid->reason + " (payment hash " + hash +
-                                "); paying it again sends it anew"));
+        co_return record(
+            hash, attempt_sat, LedgerState::failed, {},
+            not_paid_answer(not_paid->reason + " (payment hash " + hash + "); paying it again sends it anew"));
     }
     const auto& unknown = std::get<nwc::OutcomeUnknown>(outcome);
     log_("payment " + hash + " still unknown: " + unknown.detail);

@@ -22,7 +22,8 @@ const std::string nip49_key = "3501454135014541350145413501453fefb02227e449e57cf
 const std::string nip49_nsec = "nsec1x5q52sf4q9z5zdgpg4qn2q298lhmqg38u3y72l856w3uupfhs6ps7q0j4y";
 // Secret key 3 sealed with password "fuzz", log_n 4, key security byte 1
 // (made with libsodium, as the fuzz target's seed).
-const std::string small_ncryptsec = "ncryptsec1qgzv68dvuh94zyluggxx6ps48n6ljzkhpyf28sntt3dh93an7ye3k7q9upk3tasv0jhqz5h533jvce24khdm74xp9paxekzmyht6qg88x3rhw48668gavl5ef7k70cv5mzdtkjq2yg6e4s38sy0weze9";
+const std::string small_ncryptsec =
+    "ncryptsec1qgzv68dvuh94zyluggxx6ps48n6ljzkhpyf28sntt3dh93an7ye3k7q9upk3tasv0jhqz5h533jvce24khdm74xp9paxekzmyht6qg88x3rhw48668gavl5ef7k70cv5mzdtkjq2yg6e4s38sy0weze9";
 const std::string key_3_nsec = "nsec1qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqps52s3re";
 
 struct ReadCase {
@@ -50,8 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ReadCase{"Nip49Vector", nip49_ncryptsec, "nostr", KeySpelling::ncryptsec, nip49_key},
                     ReadCase{"Nip49VectorWithLineEnd", nip49_ncryptsec + "\r\n", "nostr", KeySpelling::ncryptsec,
                              nip49_key},
-                    ReadCase{"SmallNcryptsec", small_ncryptsec, "fuzz", KeySpelling::ncryptsec,
-                             test::secret_key_hex},
+                    ReadCase{"SmallNcryptsec", small_ncryptsec, "fuzz", KeySpelling::ncryptsec, test::secret_key_hex},
                     ReadCase{"Nsec", nip49_nsec, "", KeySpelling::nsec, nip49_key},
                     ReadCase{"NsecOfKey3", "  " + key_3_nsec + "\n", "", KeySpelling::nsec, test::secret_key_hex},
                     ReadCase{"UpperCaseNsec", "NSEC1X5Q52SF4Q9Z5ZDGPG4QN2Q298LHMQG38U3Y72L856W3UUPFHS6PS7Q0J4Y", "",

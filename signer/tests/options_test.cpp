@@ -13,9 +13,7 @@
 namespace bantrel::signer {
 namespace {
 
-Result<Options, std::string> parse(std::vector<std::string_view> args) {
-    return parse_options(args);
-}
+Result<Options, std::string> parse(std::vector<std::string_view> args) { return parse_options(args); }
 
 struct RelayCase {
     const char* text;
@@ -39,16 +37,14 @@ TEST_P(RelayNotation, ReadsTheAccessSuffix) {
     EXPECT_EQ(relay->access, GetParam().access);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Relays, RelayNotation,
-    testing::Values(RelayCase{"wss://relay.example", "wss://relay.example", {true, true}},
-                    RelayCase{"wss://relay.example:read", "wss://relay.example", {true, false}},
-                    RelayCase{"ws://127.0.0.1:7447:write", "ws://127.0.0.1:7447", {false, true}},
-                    RelayCase{"ws://127.0.0.1:7447", "ws://127.0.0.1:7447", {true, true}},
-                    RelayCase{"https://relay.example", nullptr, {}},
-                    RelayCase{"wss://", nullptr, {}},
-                    RelayCase{"wss://a b", nullptr, {}},
-                    RelayCase{"relay.example:read", nullptr, {}}));
+INSTANTIATE_TEST_SUITE_P(Relays, RelayNotation,
+                         testing::Values(RelayCase{"wss://relay.example", "wss://relay.example", {true, true}},
+                                         RelayCase{"wss://relay.example:read", "wss://relay.example", {true, false}},
+                                         RelayCase{"ws://127.0.0.1:7447:write", "ws://127.0.0.1:7447", {false, true}},
+                                         RelayCase{"ws://127.0.0.1:7447", "ws://127.0.0.1:7447", {true, true}},
+                                         RelayCase{"https://relay.example", nullptr, {}},
+                                         RelayCase{"wss://", nullptr, {}}, RelayCase{"wss://a b", nullptr, {}},
+                                         RelayCase{"relay.example:read", nullptr, {}}));
 
 TEST(Options, DefaultsToTheStandardSocketAndNoWallet) {
     const auto options = parse({});
@@ -61,10 +57,9 @@ TEST(Options, DefaultsToTheStandardSocketAndNoWallet) {
 }
 
 TEST(Options, ReadsEveryOptionInBothForms) {
-    const auto options =
-        parse({"--socket", "/tmp/s.sock", "--key-file=/k", "--relay", "wss://a:read",
-               "--relay=wss://a:write", "--relay", "wss://b:read", "--test-wallet", "--reject",
-               "--reject-method", "getPublicKey", "--fail-method=getRelays"});
+    const auto options = parse({"--socket", "/tmp/s.sock", "--key-file=/k", "--relay", "wss://a:read",
+                                "--relay=wss://a:write", "--relay", "wss://b:read", "--test-wallet", "--reject",
+                                "--reject-method", "getPublicKey", "--fail-method=getRelays"});
     ASSERT_TRUE(options) << options.error();
     EXPECT_EQ(options->socket_path, "/tmp/s.sock");
     EXPECT_EQ(options->key_file, "/k");
@@ -93,8 +88,10 @@ TEST(Options, ReadsTheWalletCommandsAndTheBudget) {
 
 TEST(Options, ChooseOneModeAtATime) {
     const std::pair<std::string_view, Mode> modes[] = {
-        {"--generate", Mode::generate},           {"--import", Mode::import_key},
-        {"--show-npub", Mode::show_npub},         {"--connect-wallet", Mode::connect_wallet},
+        {"--generate", Mode::generate},
+        {"--import", Mode::import_key},
+        {"--show-npub", Mode::show_npub},
+        {"--connect-wallet", Mode::connect_wallet},
         {"--disconnect-wallet", Mode::disconnect_wallet},
     };
     EXPECT_EQ(parse({})->mode, Mode::serve);
@@ -161,11 +158,14 @@ INSTANTIATE_TEST_SUITE_P(
 // A secret typed where an option was expected is named by its position only.
 TEST(Options, NeverEchoAnArgumentThatMayBeASecret) {
     const std::string wallet_secret = "71a8c14c1407c113601079c4302dab36460f0ccd0ad506f1f2dc73b5100e4f3c";
-    const std::string uri = "nostr+walletconnect://b889ff5b1513b641e2a139f661a661364979c5beee91842f8f0ef42ab558e9d4"
-                            "?relay=wss%3A%2F%2Frelay.example&secret=" + wallet_secret;
+    const std::string uri =
+        "nostr+walletconnect://b889ff5b1513b641e2a139f661a661364979c5beee91842f8f0ef42ab558e9d4"
+        "?relay=wss%3A%2F%2Frelay.example&secret=" +
+        wallet_secret;
     const std::string nsec = "nsec1vl029mgpspedva04g90vltkh6fvh240zqtv9k0t9af8935ke9laqsnlfe5";
-    const std::string ncryptsec = "ncryptsec1qgg9947rlpvqu76pj5ecreduf9jxhselq2nae2kghhvd5g7dgjtcxfqtd67p9m0w57lspw8"
-                                  "gsq6yphnm8623nsl8xn9j4jdzz84zm3frztj3z7s35vpzmqf6ksu8r89qk5z2zxfmu5gv8th8wclt0h4p";
+    const std::string ncryptsec =
+        "ncryptsec1qgg9947rlpvqu76pj5ecreduf9jxhselq2nae2kghhvd5g7dgjtcxfqtd67p9m0w57lspw8"
+        "gsq6yphnm8623nsl8xn9j4jdzz84zm3frztj3z7s35vpzmqf6ksu8r89qk5z2zxfmu5gv8th8wclt0h4p";
     const struct {
         std::vector<std::string> args;
         std::string secret;

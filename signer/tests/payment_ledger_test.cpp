@@ -20,12 +20,11 @@ constexpr std::int64_t now = 1'700'000'000;
 
 TEST(PaymentLedger, ReadsEachAttemptOfEachHash) {
     const std::string preimage(64, '9');
-    const std::string text = ledger_line(hash_a, 10, now - 5, LedgerState::pending) +
-                             ledger_line(hash_a, 12, now - 4, LedgerState::paid, preimage) +
-                             ledger_line(hash_b, 20, now - 3, LedgerState::pending) +
-                             ledger_line(hash_c, 1, now - 9, LedgerState::pending) +
-                             ledger_line(hash_c, 1, now - 8, LedgerState::failed) +
-                             ledger_line(hash_c, 30, now - 2, LedgerState::pending);
+    const std::string text =
+        ledger_line(hash_a, 10, now - 5, LedgerState::pending) +
+        ledger_line(hash_a, 12, now - 4, LedgerState::paid, preimage) +
+        ledger_line(hash_b, 20, now - 3, LedgerState::pending) + ledger_line(hash_c, 1, now - 9, LedgerState::pending) +
+        ledger_line(hash_c, 1, now - 8, LedgerState::failed) + ledger_line(hash_c, 30, now - 2, LedgerState::pending);
     auto attempts = read_ledger(text);
     ASSERT_TRUE(attempts) << attempts.error();
     ASSERT_EQ(attempts->size(), 3u);
@@ -54,16 +53,35 @@ TEST(PaymentLedger, ADamagedOrCutLineIsNotTrustedAtAll) {
         {good + "garbage\n", "line 2 is damaged"},
         {good + good.substr(0, good.size() - 1), "line 2 is incomplete"},
         {"\n" + good, "line 1 is damaged"},
-        {R"({"time":1,"payment_hash":"zz","amount_sat":1,"outcome":"paid"})" "\n", "line 1 is damaged"},
-        {R"({"time":1,"payment_hash":")" + hash_a + R"(","amount_sat":-1,"outcome":"paid"})" "\n", "line 1"},
-        {R"({"time":1,"payment_hash":")" + hash_a + R"(","amount_sat":1,"outcome":"maybe"})" "\n", "line 1"},
-        {R"({"time":1,"payment_hash":")" + hash_a + R"(","amount_sat":1})" "\n", "line 1"},
-        {R"({"time":"1","payment_hash":")" + hash_a + R"(","amount_sat":1,"outcome":"paid"})" "\n", "line 1"},
+        {R"({"time":1,"payment_hash":"zz","amount_sat":1,"outcome":"paid"})"
+         "\n",
+         "line 1 is damaged"},
+        {R"({"time":1,"payment_hash":")" + hash_a +
+             R"(","amount_sat":-1,"outcome":"paid"})"
+             "\n",
+         "line 1"},
+        {R"({"time":1,"payment_hash":")" + hash_a +
+             R"(","amount_sat":1,"outcome":"maybe"})"
+             "\n",
+         "line 1"},
+        {R"({"time":1,"payment_hash":")" + hash_a +
+             R"(","amount_sat":1})"
+             "\n",
+         "line 1"},
+        {R"({"time":"1","payment_hash":")" + hash_a +
+             R"(","amount_sat":1,"outcome":"paid"})"
+             "\n",
+         "line 1"},
         // A proof of payment belongs to a paid attempt only, and is a hash's size.
         {ledger_line(hash_a, 1, now, LedgerState::failed, preimage), "line 1"},
-        {R"({"time":1,"payment_hash":")" + hash_a + R"(","amount_sat":1,"outcome":"paid","preimage":"12"})" "\n",
+        {R"({"time":1,"payment_hash":")" + hash_a +
+             R"(","amount_sat":1,"outcome":"paid","preimage":"12"})"
+             "\n",
          "line 1"},
-        {R"({"time":1,"payment_hash":")" + hash_a + R"(","amount_sat":1,"outcome":"paid","fees":1})" "\n", "line 1"},
+        {R"({"time":1,"payment_hash":")" + hash_a +
+             R"(","amount_sat":1,"outcome":"paid","fees":1})"
+             "\n",
+         "line 1"},
     };
     for (const auto& c : cases) {
         auto attempts = read_ledger(c.text);

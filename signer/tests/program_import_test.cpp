@@ -81,13 +81,13 @@ TEST_P(Import, WritesThePrivateKeyFileAndPrintsItsNpub) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Spellings, Import,
-    testing::Values(ImportCase{"Ncryptsec", vector_ncryptsec + "\nnostr\n", vector_key},
-                    ImportCase{"NcryptsecWithoutLastLineEnd", vector_ncryptsec + "\r\nnostr", vector_key},
-                    ImportCase{"Nsec", vector_nsec + "\n", vector_key},
-                    ImportCase{"Hex", test::secret_key_hex, test::secret_key_hex}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Spellings, Import,
+                         testing::Values(ImportCase{"Ncryptsec", vector_ncryptsec + "\nnostr\n", vector_key},
+                                         ImportCase{"NcryptsecWithoutLastLineEnd", vector_ncryptsec + "\r\nnostr",
+                                                    vector_key},
+                                         ImportCase{"Nsec", vector_nsec + "\n", vector_key},
+                                         ImportCase{"Hex", test::secret_key_hex, test::secret_key_hex}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusedImport {
     const char* name;

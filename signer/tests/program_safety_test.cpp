@@ -107,8 +107,10 @@ TEST(ProgramSafety, ACrashLeavesNoCoreHoldingTheKey) {
 TEST(ProgramSafety, ASecretGivenAsAnArgumentIsNeverEchoed) {
     Workspace ws;
     const std::string wallet_secret = "71a8c14c1407c113601079c4302dab36460f0ccd0ad506f1f2dc73b5100e4f3c";
-    const std::string uri = "nostr+walletconnect://b889ff5b1513b641e2a139f661a661364979c5beee91842f8f0ef42ab558e9d4"
-                            "?relay=wss%3A%2F%2Frelay.example&secret=" + wallet_secret;
+    const std::string uri =
+        "nostr+walletconnect://b889ff5b1513b641e2a139f661a661364979c5beee91842f8f0ef42ab558e9d4"
+        "?relay=wss%3A%2F%2Frelay.example&secret=" +
+        wallet_secret;
     const std::vector<std::vector<std::string>> commands = {
         {"--connect-wallet", uri},
         {"--key-file", ws.key, "--connect-wallet", uri},
@@ -144,10 +146,13 @@ class KeyFolder : public testing::TestWithParam<FolderCase> {};
 TEST_P(KeyFolder, IsClosedToWritingByOthers) {
     Workspace ws;
     ASSERT_EQ(::chmod(ws.dir.path().c_str(), GetParam().mode), 0);
-    for (const std::vector<std::string>& mode : {std::vector<std::string>{}, {"--show-npub"}, {"--disconnect-wallet"}}) {
+    for (const std::vector<std::string>& mode :
+         {std::vector<std::string>{}, {"--show-npub"}, {"--disconnect-wallet"}}) {
         SignerProcess signer(ws.args(mode), ws.log);
         if (GetParam().refusal == nullptr) {
-            if (mode.empty()) EXPECT_TRUE(signer.listening()) << read_text_file(ws.log);
+            if (mode.empty()) {
+                EXPECT_TRUE(signer.listening()) << read_text_file(ws.log);
+            }
             continue;
         }
         EXPECT_FALSE(signer.listening());

@@ -15,14 +15,14 @@
 #include <functional>
 #include <string>
 
-#include <cerrno>
-#include <csignal>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
 
 namespace bantrel::signer {
 namespace {
@@ -52,18 +52,15 @@ TEST(Program, ServesRequestsOnAPrivateSocketAndRemovesItOnStop) {
               Json::parse(R"({"jsonrpc":"2.0","result":{"ws://127.0.0.1:7447":)"
                           R"({"read":true,"write":false}},"id":1})"));
     const Json paid = answer_of(round_trip(
-        ws.socket, Json{{"jsonrpc", "2.0"},
-                        {"method", "payInvoice"},
-                        {"params", {{"invoice", coffee_invoice}}},
-                        {"id", nullptr}}
-                       .dump()));
+        ws.socket,
+        Json{{"jsonrpc", "2.0"}, {"method", "payInvoice"}, {"params", {{"invoice", coffee_invoice}}}, {"id", nullptr}}
+            .dump()));
     EXPECT_TRUE(paid["result"]["Success"].is_string()) << paid.dump();
 
     EXPECT_EQ(signer.stop(SIGTERM), 0);
     EXPECT_NE(::lstat(ws.socket.c_str(), &info), 0) << "the socket file is left behind";
     const std::string log = read_text_file(ws.log);
-    EXPECT_EQ(log.find("0000000000000000000000000000000000000000000000000000000000000003"),
-              std::string::npos);
+    EXPECT_EQ(log.find("0000000000000000000000000000000000000000000000000000000000000003"), std::string::npos);
 }
 
 TEST(Program, AClientThatNeverHalfClosesDoesNotHoldUpOthers) {
@@ -131,8 +128,7 @@ TEST(Program, ServesNoOtherUser) {
     // Should the mode ever be widened, the peer check still refuses them.
     ASSERT_EQ(::chmod(ws.socket.c_str(), 0666), 0);
     EXPECT_EQ(connect_as_nobody(ws.socket), 1);
-    EXPECT_NE(read_text_file(ws.log).find("refused a connection from user id 65534"),
-              std::string::npos)
+    EXPECT_NE(read_text_file(ws.log).find("refused a connection from user id 65534"), std::string::npos)
         << read_text_file(ws.log);
     // The owner is served all along.
     EXPECT_EQ(answer_of(round_trip(ws.socket, get_public_key))["result"], public_key_hex);
@@ -168,8 +164,7 @@ TEST_P(ProgramStart, ClaimsTheSocketPathOnlyWhenItIsFree) {
     }
     EXPECT_EQ(signer.startup_line(), "");
     EXPECT_NE(signer.wait(), 0);
-    EXPECT_NE(read_text_file(ws.log).find(GetParam().refusal), std::string::npos)
-        << read_text_file(ws.log);
+    EXPECT_NE(read_text_file(ws.log).find(GetParam().refusal), std::string::npos) << read_text_file(ws.log);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -177,13 +172,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         StartCase{"Free", [](const Workspace&) {}, nullptr},
         StartCase{"StaleSocket", [](const Workspace& ws) { make_dead_socket(ws.socket); }, nullptr},
-        StartCase{"RegularFile",
-                  [](const Workspace& ws) { std::ofstream(ws.socket) << "keep me"; },
-                  "is not a socket"},
-        StartCase{"KeyReadableByGroup",
-                  [](const Workspace& ws) { ::chmod(ws.key.c_str(), 0640); }, "group or others"},
-        StartCase{"MissingKey", [](const Workspace& ws) { ::unlink(ws.key.c_str()); },
-                  "--generate"}),
+        StartCase{"RegularFile", [](const Workspace& ws) { std::ofstream(ws.socket) << "keep me"; }, "is not a socket"},
+        StartCase{"KeyReadableByGroup", [](const Workspace& ws) { ::chmod(ws.key.c_str(), 0640); }, "group or others"},
+        StartCase{"MissingKey", [](const Workspace& ws) { ::unlink(ws.key.c_str()); }, "--generate"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Program, RefusesToStartBesideALiveSigner) {
@@ -230,8 +221,7 @@ TEST(Program, OneKeyHasOneSigner) {
     SignerProcess second({"--socket", second_socket, "--key-file", ws.key}, second_log);
     EXPECT_EQ(second.startup_line(), "");
     EXPECT_NE(second.wait(), 0);
-    EXPECT_NE(read_text_file(second_log).find("another signer is running with the key " + ws.key),
-              std::string::npos)
+    EXPECT_NE(read_text_file(second_log).find("another signer is running with the key " + ws.key), std::string::npos)
         << read_text_file(second_log);
     struct stat info {};
     EXPECT_NE(::lstat(second_socket.c_str(), &info), 0);

@@ -31,17 +31,15 @@ class InProcessServer {
 public:
     explicit InProcessServer(ServerLimits limits)
         : acceptor_(io_, net::local::stream_protocol::endpoint(dir_.file("s.sock"))) {
-        methods_.add("echo", [](const Json* params) -> MethodResult {
-            return params ? *params : Json(nullptr);
-        });
+        methods_.add("echo", [](const Json* params) -> MethodResult { return params ? *params : Json(nullptr); });
         // Answers after `params` milliseconds, as a payment waits for the wallet.
         methods_.add("slow", AsyncMethodHandler([this](const Json* params) -> net::awaitable<MethodResult> {
-            ++slow_started_;
-            net::steady_timer wait(co_await net::this_coro::executor,
-                                   std::chrono::milliseconds(params->at(0).get<int>()));
-            co_await wait.async_wait(net::use_awaitable);
-            co_return Json("done");
-        }));
+                         ++slow_started_;
+                         net::steady_timer wait(co_await net::this_coro::executor,
+                                                std::chrono::milliseconds(params->at(0).get<int>()));
+                         co_await wait.async_wait(net::use_awaitable);
+                         co_return Json("done");
+                     }));
         net::co_spawn(io_,
                       accept_connections(acceptor_, methods_, limits, ::geteuid(),
                                          [this](const std::string& line) {
@@ -107,8 +105,7 @@ TEST(Server, TheAnswerHasADeadlineOfItsOwn) {
     }
     limits.answer_deadline = std::chrono::milliseconds(50);
     InProcessServer server(limits);
-    EXPECT_EQ(round_trip(server.path(), R"({"jsonrpc":"2.0","method":"slow","params":[5000],"id":1})"),
-              std::string());
+    EXPECT_EQ(round_trip(server.path(), R"({"jsonrpc":"2.0","method":"slow","params":[5000],"id":1})"), std::string());
     EXPECT_EQ(server.log(), std::vector<std::string>{"closed a connection: its answer took longer than 50 ms"});
 }
 
@@ -155,8 +152,8 @@ TEST(Server, AnswersARequestBeyondTheBoundWithAnErrorAfterReadingItAll) {
     ServerLimits limits;
     limits.max_request_bytes = 100;
     InProcessServer server(limits);
-    const std::string request = R"({"jsonrpc":"2.0","method":"echo","params":[")" +
-                                std::string(200'000, 'x') + R"("],"id":1})";
+    const std::string request =
+        R"({"jsonrpc":"2.0","method":"echo","params":[")" + std::string(200'000, 'x') + R"("],"id":1})";
     const auto answer = round_trip(server.path(), request);
     ASSERT_TRUE(answer);
     EXPECT_NE(answer->find(R"("code":-32600)"), std::string::npos) << *answer;

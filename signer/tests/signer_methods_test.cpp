@@ -20,8 +20,7 @@ namespace {
 using namespace test;
 
 std::shared_ptr<const nostr::SecretKey> test_key() {
-    return std::make_shared<const nostr::SecretKey>(
-        std::move(*nostr::SecretKey::from_hex(secret_key_hex)));
+    return std::make_shared<const nostr::SecretKey>(std::move(*nostr::SecretKey::from_hex(secret_key_hex)));
 }
 
 Json ask(const MethodTable& methods, const std::string& request) {
@@ -35,15 +34,11 @@ Json ask(const MethodTable& methods, const std::string& request) {
 }
 
 std::string sign_request(const Json& params) {
-    return Json{{"jsonrpc", "2.0"}, {"method", "signEvent"}, {"params", params}, {"id", nullptr}}
-        .dump();
+    return Json{{"jsonrpc", "2.0"}, {"method", "signEvent"}, {"params", params}, {"id", nullptr}}.dump();
 }
 
 std::string pay_request(const std::string& invoice) {
-    return Json{{"jsonrpc", "2.0"},
-                {"method", "payInvoice"},
-                {"params", {{"invoice", invoice}}},
-                {"id", nullptr}}
+    return Json{{"jsonrpc", "2.0"}, {"method", "payInvoice"}, {"params", {{"invoice", invoice}}}, {"id", nullptr}}
         .dump();
 }
 
@@ -67,53 +62,43 @@ TEST_P(ErrorAnswers, CarryTheCodeAndTheIdAsSent) {
     EXPECT_EQ(response["id"], GetParam().id);
 }
 
-const std::string event_fields =
-    R"("created_at":1700000000,"kind":1,"tags":[],"content":"x")";
+const std::string event_fields = R"("created_at":1700000000,"kind":1,"tags":[],"content":"x")";
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, ErrorAnswers,
     testing::Values(
-        ErrorCase{"NotJson", R"({"jsonrpc":"2.0","method":)", -32700, nullptr},
-        ErrorCase{"Empty", "", -32700, nullptr},
-        ErrorCase{"TwoObjects", R"({"jsonrpc":"2.0","method":"getPublicKey","id":1}{})", -32700,
-                  nullptr},
+        ErrorCase{"NotJson", R"({"jsonrpc":"2.0","method":)", -32700, nullptr}, ErrorCase{"Empty", "", -32700, nullptr},
+        ErrorCase{"TwoObjects", R"({"jsonrpc":"2.0","method":"getPublicKey","id":1}{})", -32700, nullptr},
         ErrorCase{"Batch", R"([{"jsonrpc":"2.0","method":"getPublicKey","id":1}])", -32600, nullptr},
         ErrorCase{"Text", R"("getPublicKey")", -32600, nullptr},
         ErrorCase{"NoVersion", R"({"method":"getPublicKey","id":1})", -32600, 1},
-        ErrorCase{"OldVersion", R"({"jsonrpc":"1.0","method":"getPublicKey","id":"a"})", -32600,
-                  "a"},
+        ErrorCase{"OldVersion", R"({"jsonrpc":"1.0","method":"getPublicKey","id":"a"})", -32600, "a"},
         ErrorCase{"MethodNotText", R"({"jsonrpc":"2.0","method":5,"id":3})", -32600, 3},
-        ErrorCase{"ParamsText", R"({"jsonrpc":"2.0","method":"getRelays","params":"x","id":4})",
-                  -32600, 4},
-        ErrorCase{"IdBoolean", R"({"jsonrpc":"2.0","method":"getPublicKey","id":true})", -32600,
+        ErrorCase{"ParamsText", R"({"jsonrpc":"2.0","method":"getRelays","params":"x","id":4})", -32600, 4},
+        ErrorCase{"IdBoolean", R"({"jsonrpc":"2.0","method":"getPublicKey","id":true})", -32600, nullptr},
+        ErrorCase{"UnknownMethod", R"({"jsonrpc":"2.0","method":"getSecretKey","id":7})", -32601, 7},
+        ErrorCase{"MethodCaseMatters", R"({"jsonrpc":"2.0","method":"getpublickey","id":null})", -32601, nullptr},
+        ErrorCase{"SignWithoutParams", R"({"jsonrpc":"2.0","method":"signEvent","id":"s"})", -32602, "s"},
+        ErrorCase{"SignParamsArray", R"({"jsonrpc":"2.0","method":"signEvent","params":[],"id":null})", -32602,
                   nullptr},
-        ErrorCase{"UnknownMethod", R"({"jsonrpc":"2.0","method":"getSecretKey","id":7})", -32601,
-                  7},
-        ErrorCase{"MethodCaseMatters", R"({"jsonrpc":"2.0","method":"getpublickey","id":null})",
-                  -32601, nullptr},
-        ErrorCase{"SignWithoutParams", R"({"jsonrpc":"2.0","method":"signEvent","id":"s"})",
-                  -32602, "s"},
-        ErrorCase{"SignParamsArray",
-                  R"({"jsonrpc":"2.0","method":"signEvent","params":[],"id":null})", -32602,
-                  nullptr},
-        ErrorCase{"SignKindText",
-                  R"({"jsonrpc":"2.0","method":"signEvent","params":{"created_at":1,"kind":"1","tags":[],"content":""},"id":null})",
-                  -32602, nullptr},
-        ErrorCase{"SignTagNotText",
-                  R"({"jsonrpc":"2.0","method":"signEvent","params":{"created_at":1,"kind":1,"tags":[["e",1]],"content":""},"id":null})",
-                  -32602, nullptr},
+        ErrorCase{
+            "SignKindText",
+            R"({"jsonrpc":"2.0","method":"signEvent","params":{"created_at":1,"kind":"1","tags":[],"content":""},"id":null})",
+            -32602, nullptr},
+        ErrorCase{
+            "SignTagNotText",
+            R"({"jsonrpc":"2.0","method":"signEvent","params":{"created_at":1,"kind":1,"tags":[["e",1]],"content":""},"id":null})",
+            -32602, nullptr},
         ErrorCase{"SignWithoutContent",
                   R"({"jsonrpc":"2.0","method":"signEvent","params":{"created_at":1,"kind":1,"tags":[]},"id":null})",
                   -32602, nullptr},
-        ErrorCase{"SignPubkeyNotHex",
-                  R"({"jsonrpc":"2.0","method":"signEvent","params":{"pubkey":"zz",)" + event_fields +
-                      R"(},"id":null})",
-                  -32602, nullptr},
-        ErrorCase{"PayWithoutInvoice",
-                  R"({"jsonrpc":"2.0","method":"payInvoice","params":{},"id":null})", -32602,
+        ErrorCase{
+            "SignPubkeyNotHex",
+            R"({"jsonrpc":"2.0","method":"signEvent","params":{"pubkey":"zz",)" + event_fields + R"(},"id":null})",
+            -32602, nullptr},
+        ErrorCase{"PayWithoutInvoice", R"({"jsonrpc":"2.0","method":"payInvoice","params":{},"id":null})", -32602,
                   nullptr},
-        ErrorCase{"PayInvoiceNumber",
-                  R"({"jsonrpc":"2.0","method":"payInvoice","params":{"invoice":5},"id":null})",
+        ErrorCase{"PayInvoiceNumber", R"({"jsonrpc":"2.0","method":"payInvoice","params":{"invoice":5},"id":null})",
                   -32602, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -136,20 +121,18 @@ TEST_P(ResultAnswers, CarryTheExpectedResult) {
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, ResultAnswers,
-    testing::Values(
-        ResultCase{"PublicKey", R"({"jsonrpc":"2.0","method":"getPublicKey","id":null})",
-                   public_key_hex},
-        ResultCase{"PublicKeyWithEmptyParams",
-                   R"( {"jsonrpc":"2.0","method":"getPublicKey","params":{},"id":null} )" "\n",
-                   public_key_hex},
-        ResultCase{"NoRelays", R"({"jsonrpc":"2.0","method":"getRelays","id":null})", nullptr},
-        ResultCase{"GarbageInvoice", pay_request("not an invoice"), "ErrorMalformedInvoice"},
-        ResultCase{"BadChecksumInvoice", pay_request(bad_checksum_invoice),
-                   "ErrorMalformedInvoice"},
-        ResultCase{"NoWallet", pay_request(coffee_invoice),
-                   Json{{"ErrorPaymentFailed", "no wallet is configured in this signer"}}},
-        ResultCase{"TestnetInvoice", pay_request(testnet_invoice),
-                   Json{{"ErrorPaymentFailed", "this invoice is for another network (testnet/regtest)"}}}),
+    testing::Values(ResultCase{"PublicKey", R"({"jsonrpc":"2.0","method":"getPublicKey","id":null})", public_key_hex},
+                    ResultCase{"PublicKeyWithEmptyParams",
+                               R"( {"jsonrpc":"2.0","method":"getPublicKey","params":{},"id":null} )"
+                               "\n",
+                               public_key_hex},
+                    ResultCase{"NoRelays", R"({"jsonrpc":"2.0","method":"getRelays","id":null})", nullptr},
+                    ResultCase{"GarbageInvoice", pay_request("not an invoice"), "ErrorMalformedInvoice"},
+                    ResultCase{"BadChecksumInvoice", pay_request(bad_checksum_invoice), "ErrorMalformedInvoice"},
+                    ResultCase{"NoWallet", pay_request(coffee_invoice),
+                               Json{{"ErrorPaymentFailed", "no wallet is configured in this signer"}}},
+                    ResultCase{"TestnetInvoice", pay_request(testnet_invoice),
+                               Json{{"ErrorPaymentFailed", "this invoice is for another network (testnet/regtest)"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 std::string sha256_hex(const std::string& text) {
@@ -172,16 +155,15 @@ TEST(SignEvent, SignsTheRecomputedIdWithItsOwnKey) {
 
     std::vector<std::string> members;
     for (const auto& member : event.items()) members.push_back(member.key());
-    EXPECT_EQ(members, (std::vector<std::string>{"id", "pubkey", "created_at", "kind", "tags",
-                                                 "content", "sig"}));
+    EXPECT_EQ(members, (std::vector<std::string>{"id", "pubkey", "created_at", "kind", "tags", "content", "sig"}));
     EXPECT_EQ(event["pubkey"], public_key_hex);
     EXPECT_EQ(event["created_at"], 1700000000);
     EXPECT_EQ(event["kind"], 1);
     EXPECT_EQ(event["tags"], unsigned_event["tags"]);
     EXPECT_EQ(event["content"], "hello");
     // The id committed to by the fields, worked out here independently.
-    EXPECT_EQ(event["id"], sha256_hex(std::string(R"([0,")") + public_key_hex +
-                                      R"(",1700000000,1,[["t","x"]],"hello"])"));
+    EXPECT_EQ(event["id"],
+              sha256_hex(std::string(R"([0,")") + public_key_hex + R"(",1700000000,1,[["t","x"]],"hello"])"));
     const auto parsed = nostr::event_from_json(event);
     ASSERT_TRUE(parsed) << parsed.error();
     EXPECT_TRUE(nostr::verify_event(*parsed));
@@ -189,10 +171,12 @@ TEST(SignEvent, SignsTheRecomputedIdWithItsOwnKey) {
 
 TEST(SignEvent, AcceptsAnEventWithoutIdAndPubkey) {
     const MethodTable methods = make_signer_methods(test_key(), {});
-    const Json response = ask(methods, sign_request({{"created_at", 1},
-                                                     {"kind", 30050},
-                                                     {"tags", Json::array({Json::array({"d", "x"}), Json::array({"title", "Ünïcode \"q\""})})},
-                                                     {"content", "line\nbreak"}}));
+    const Json response =
+        ask(methods,
+            sign_request({{"created_at", 1},
+                          {"kind", 30050},
+                          {"tags", Json::array({Json::array({"d", "x"}), Json::array({"title", "Ünïcode \"q\""})})},
+                          {"content", "line\nbreak"}}));
     ASSERT_TRUE(response.contains("result")) << response.dump();
     EXPECT_EQ(response["result"]["pubkey"], public_key_hex);
     const auto parsed = nostr::event_from_json(response["result"]);
@@ -223,9 +207,8 @@ TEST(GetRelays, ListsTheConfiguredRelaysWithTheirAccess) {
     policy.relays = {{"wss://a.example", {true, true}}, {"wss://b.example:7447", {true, false}}};
     const MethodTable methods = make_signer_methods(test_key(), policy);
     const Json response = ask(methods, R"({"jsonrpc":"2.0","method":"getRelays","id":9})");
-    EXPECT_EQ(response["result"],
-              Json({{"wss://a.example", {{"read", true}, {"write", true}}},
-                    {"wss://b.example:7447", {{"read", true}, {"write", false}}}}));
+    EXPECT_EQ(response["result"], Json({{"wss://a.example", {{"read", true}, {"write", true}}},
+                                        {"wss://b.example:7447", {{"read", true}, {"write", false}}}}));
     EXPECT_EQ(response["id"], 9);
 }
 
@@ -257,16 +240,15 @@ TEST_P(PolicyAnswers, RefuseOnlyTheNamedMethods) {
 const std::string get_public_key_call = R"({"jsonrpc":"2.0","method":"getPublicKey","id":null})";
 const Json simple_event = {{"created_at", 1}, {"kind", 1}, {"tags", Json::array()}, {"content", ""}};
 
-INSTANTIATE_TEST_SUITE_P(
-    Policies, PolicyAnswers,
-    testing::Values(
-        PolicyCase{"RejectSigns", signing_methods, {}, sign_request(simple_event), 1},
-        PolicyCase{"RejectPays", signing_methods, {}, pay_request(coffee_invoice), 1},
-        PolicyCase{"RejectKeepsLogin", signing_methods, {}, get_public_key_call, 0},
-        PolicyCase{"RejectLogin", {"getPublicKey"}, {}, get_public_key_call, 1},
-        PolicyCase{"FailSigns", {}, {"signEvent"}, sign_request(simple_event), 2},
-        PolicyCase{"FailKeepsPaying", {}, {"signEvent"}, pay_request(coffee_invoice), 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Policies, PolicyAnswers,
+                         testing::Values(PolicyCase{"RejectSigns", signing_methods, {}, sign_request(simple_event), 1},
+                                         PolicyCase{"RejectPays", signing_methods, {}, pay_request(coffee_invoice), 1},
+                                         PolicyCase{"RejectKeepsLogin", signing_methods, {}, get_public_key_call, 0},
+                                         PolicyCase{"RejectLogin", {"getPublicKey"}, {}, get_public_key_call, 1},
+                                         PolicyCase{"FailSigns", {}, {"signEvent"}, sign_request(simple_event), 2},
+                                         PolicyCase{
+                                             "FailKeepsPaying", {}, {"signEvent"}, pay_request(coffee_invoice), 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace bantrel::signer

@@ -22,11 +22,9 @@ TEST(WalletBudgetNote, SaysTheWalletsLimitOrAdvisesOne) {
         {"msat shown only when there are some",
          BudgetAsked{nwc::GetBudgetAnswer{nwc::WalletBudget{1'500, 21'000'010, std::nullopt, "daily"}}},
          "the wallet's own budget for this connection: 1.5 of 21000.01 sats used, renewed daily", false},
-        {"never renewed",
-         BudgetAsked{nwc::GetBudgetAnswer{nwc::WalletBudget{0, 5'000'000, 1'767'225'600, "never"}}},
+        {"never renewed", BudgetAsked{nwc::GetBudgetAnswer{nwc::WalletBudget{0, 5'000'000, 1'767'225'600, "never"}}},
          "the wallet's own budget for this connection: 0 of 5000 sats used, never renewed", false},
-        {"a renewal time without a period",
-         BudgetAsked{nwc::GetBudgetAnswer{nwc::WalletBudget{999, 1'000, 0, ""}}},
+        {"a renewal time without a period", BudgetAsked{nwc::GetBudgetAnswer{nwc::WalletBudget{999, 1'000, 0, ""}}},
          "the wallet's own budget for this connection: 0.999 of 1 sats used, renewed on 1970-01-01 00:00 UTC", false},
         {"no budget", BudgetAsked{nwc::GetBudgetAnswer{nwc::NoBudget{}}},
          "the wallet keeps no budget for this connection: set one in the wallet; it is the only spending limit that "
@@ -37,8 +35,7 @@ TEST(WalletBudgetNote, SaysTheWalletsLimitOrAdvisesOne) {
          "spending limit for this connection in the wallet: it is the only spending limit that no program on this "
          "computer can change",
          false},
-        {"the wallet's error",
-         BudgetAsked{nwc::GetBudgetAnswer{nwc::WalletError{"RESTRICTED", "not\nfor you"}}},
+        {"the wallet's error", BudgetAsked{nwc::GetBudgetAnswer{nwc::WalletError{"RESTRICTED", "not\nfor you"}}},
          "could not read the wallet's own budget: the wallet answered RESTRICTED: not for you", true},
         {"nothing read", fail(std::string("the wallet did not answer in time")),
          "could not read the wallet's own budget: the wallet did not answer in time", true},

@@ -62,8 +62,10 @@ void ScriptedPeer::serve() {
         bool ended = false;
         while (!ended && wait_readable(fd)) {
             const ssize_t n = ::read(fd, chunk, sizeof chunk);
-            if (n > 0) request.append(chunk, static_cast<std::size_t>(n));
-            else ended = true;
+            if (n > 0)
+                request.append(chunk, static_cast<std::size_t>(n));
+            else
+                ended = true;
         }
         if (!ended) {  // stopping while the request was still coming
             ::close(fd);

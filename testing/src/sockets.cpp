@@ -68,8 +68,7 @@ bool write_all(int fd, std::string_view bytes) {
     return true;
 }
 
-Listener::Listener(std::string path, std::function<void(int)> serve)
-    : path_(std::move(path)), fd_(listen_at(path_)) {
+Listener::Listener(std::string path, std::function<void(int)> serve) : path_(std::move(path)), fd_(listen_at(path_)) {
     thread_ = std::thread([fd = fd_, serve = std::move(serve)] { serve(fd); });
 }
 

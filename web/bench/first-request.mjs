@@ -18,7 +18,14 @@
 //
 // BENCH_DIST=<folder> serves another build of the page (to compare two).
 import { createServer } from "node:net";
-import { makeUser, nowSeconds, profileEvent, startRelay, serveDist, launchBrowser } from "../tests/browser/harness/index.mjs";
+import {
+  makeUser,
+  nowSeconds,
+  profileEvent,
+  startRelay,
+  serveDist,
+  launchBrowser,
+} from "../tests/browser/harness/index.mjs";
 import { bountyEvent } from "../tests/browser/board/fixtures.mjs";
 
 const runs = Number(process.env.BENCH_RUNS ?? 5);
@@ -37,7 +44,8 @@ function recordMarks({ names, answering }) {
       this.addEventListener("open", () => (marks.socket ??= performance.now()));
       const send = this.send.bind(this);
       this.send = (data) => {
-        if (marks.sent === undefined && String(data).startsWith('["REQ"') && String(data).includes("30050")) marks.sent = performance.now();
+        if (marks.sent === undefined && String(data).startsWith('["REQ"') && String(data).includes("30050"))
+          marks.sent = performance.now();
         send(data);
       };
       this.addEventListener("message", (e) => {
@@ -47,9 +55,11 @@ function recordMarks({ names, answering }) {
   };
   new MutationObserver(() => {
     if (marks.drawn === undefined && document.getElementById("root")?.hasChildNodes()) marks.drawn = performance.now();
-    if (marks.card === undefined && document.querySelector('[data-testid="bounty-card"]')) marks.card = performance.now();
+    if (marks.card === undefined && document.querySelector('[data-testid="bounty-card"]'))
+      marks.card = performance.now();
     const shown = [...document.querySelectorAll('[data-testid="author-name"]')].map((e) => e.textContent);
-    if (marks.names === undefined && shown.length > 0 && shown.every((name) => names.includes(name))) marks.names = performance.now();
+    if (marks.names === undefined && shown.length > 0 && shown.every((name) => names.includes(name)))
+      marks.names = performance.now();
   }).observe(document, { childList: true, subtree: true, characterData: true });
 }
 
@@ -61,7 +71,13 @@ async function refusedUrl() {
   return `ws://127.0.0.1:${port}`;
 }
 
-const [live, silent, late, site, browser] = await Promise.all([startRelay(), startRelay(), startRelay(), serveDist(process.env.BENCH_DIST || undefined), launchBrowser()]);
+const [live, silent, late, site, browser] = await Promise.all([
+  startRelay(),
+  startRelay(),
+  startRelay(),
+  serveDist(process.env.BENCH_DIST || undefined),
+  launchBrowser(),
+]);
 try {
   silent.hold(() => true);
   late.delay(() => true, 2000);
@@ -70,7 +86,9 @@ try {
   const now = nowSeconds();
   const seed = [
     ...authors.map((user, i) => profileEvent(user, { name: names[i] })),
-    ...Array.from({ length: 10 }, (_, i) => bountyEvent(authors[i % authors.length], { d: `b${i}`, title: `Bounty ${i}`, created_at: now - i })),
+    ...Array.from({ length: 10 }, (_, i) =>
+      bountyEvent(authors[i % authors.length], { d: `b${i}`, title: `Bounty ${i}`, created_at: now - i }),
+    ),
   ];
   await live.publish(...seed);
   await late.publish(...seed);
@@ -81,7 +99,22 @@ try {
     ["answering + answering after 2 s", [live.url, late.url]],
   ];
   console.log(`runs per set: ${runs}; median ms after navigation start`);
-  console.log(["relays".padEnd(34), "ready", "asked", "drawn", "socket", "sent", "req", "event", "card", "names", "req-ready", "card-event"].join("\t"));
+  console.log(
+    [
+      "relays".padEnd(34),
+      "ready",
+      "asked",
+      "drawn",
+      "socket",
+      "sent",
+      "req",
+      "event",
+      "card",
+      "names",
+      "req-ready",
+      "card-event",
+    ].join("\t"),
+  );
   for (const [label, relays] of sets) {
     const figures = {};
     const add = (name, value) => (figures[name] ??= []).push(value);
@@ -90,8 +123,10 @@ try {
       // request through this process, which holds back sockets opened while
       // the page loads.
       const context = await browser.newContext({ baseURL: site.origin });
-      await context.addInitScript((record) => localStorage.setItem("bantrel-relay-storage", record),
-        JSON.stringify({ state: { subscribeRelays: relays, publishRelays: relays }, version: 0 }));
+      await context.addInitScript(
+        (record) => localStorage.setItem("bantrel-relay-storage", record),
+        JSON.stringify({ state: { subscribeRelays: relays, publishRelays: relays }, version: 0 }),
+      );
       await context.addInitScript(recordMarks, { names, answering: live.url });
       const seen = live.reqArrivals().length;
       const page = await context.newPage();
@@ -102,14 +137,40 @@ try {
         origin: performance.timeOrigin,
         ready: performance.getEntriesByType("navigation")[0].domContentLoadedEventEnd,
       }));
-      const listReq = live.reqArrivals().slice(seen).find(({ message }) => message.slice(2).some((f) => f.kinds?.includes(30050)));
+      const listReq = live
+        .reqArrivals()
+        .slice(seen)
+        .find(({ message }) => message.slice(2).some((f) => f.kinds?.includes(30050)));
       const req = listReq.at - origin;
-      for (const [name, value] of Object.entries({ ready, asked: marks.asked, drawn: marks.drawn, socket: marks.socket, sent: marks.sent, req, event: marks.event, card: marks.card, names: marks.names })) add(name, value);
+      for (const [name, value] of Object.entries({
+        ready,
+        asked: marks.asked,
+        drawn: marks.drawn,
+        socket: marks.socket,
+        sent: marks.sent,
+        req,
+        event: marks.event,
+        card: marks.card,
+        names: marks.names,
+      }))
+        add(name, value);
       add("req-ready", req - ready);
       add("card-event", marks.card - marks.event);
       await context.close();
     }
-    const row = ["ready", "asked", "drawn", "socket", "sent", "req", "event", "card", "names", "req-ready", "card-event"].map((name) => median(figures[name]).toFixed(0));
+    const row = [
+      "ready",
+      "asked",
+      "drawn",
+      "socket",
+      "sent",
+      "req",
+      "event",
+      "card",
+      "names",
+      "req-ready",
+      "card-event",
+    ].map((name) => median(figures[name]).toFixed(0));
     console.log([label.padEnd(34), ...row].join("\t"));
   }
 } finally {

@@ -5,7 +5,15 @@
 // BENCH_SILENT=0 leaves the silent relay out, for comparison.
 //
 //   npm run build && node bench/list-names.mjs
-import { makeUser, nowSeconds, profileEvent, startRelay, serveDist, launchBrowser, newSession } from "../tests/browser/harness/index.mjs";
+import {
+  makeUser,
+  nowSeconds,
+  profileEvent,
+  startRelay,
+  serveDist,
+  launchBrowser,
+  newSession,
+} from "../tests/browser/harness/index.mjs";
 import { bountyEvent } from "../tests/browser/board/fixtures.mjs";
 
 const runs = Number(process.env.BENCH_RUNS ?? 5);
@@ -17,7 +25,8 @@ function recordMilestones(names) {
   new MutationObserver(() => {
     const shown = [...document.querySelectorAll('[data-testid="author-name"]')].map((e) => e.textContent);
     if (marks.list === undefined && shown.length > 0) marks.list = performance.now();
-    if (marks.names === undefined && shown.length > 0 && shown.every((name) => names.includes(name))) marks.names = performance.now();
+    if (marks.names === undefined && shown.length > 0 && shown.every((name) => names.includes(name)))
+      marks.names = performance.now();
     window.__marks = marks;
   }).observe(document, { childList: true, subtree: true, characterData: true });
 }
@@ -30,7 +39,9 @@ try {
   const now = nowSeconds();
   await live.publish(
     ...authors.map((user, i) => profileEvent(user, { name: names[i] })),
-    ...Array.from({ length: 10 }, (_, i) => bountyEvent(authors[i % authors.length], { d: `b${i}`, title: `Bounty ${i}`, created_at: now - i })),
+    ...Array.from({ length: 10 }, (_, i) =>
+      bountyEvent(authors[i % authors.length], { d: `b${i}`, title: `Bounty ${i}`, created_at: now - i }),
+    ),
   );
   const relays = process.env.BENCH_SILENT === "0" ? [live.url] : [live.url, silent.url];
   const figures = { list: [], names: [], gap: [], profileQueries: [] };

@@ -39,28 +39,26 @@ inline constexpr std::uint64_t max_amount_msat = 21'000'000ULL * 100'000'000ULL 
 
 // Whole satoshis for an amount in millisatoshis, rounded up (a part of a
 // satoshi still costs one), with no overflow for any value.
-constexpr std::uint64_t sats_rounded_up(std::uint64_t msat) {
-    return msat / 1000 + (msat % 1000 != 0 ? 1 : 0);
-}
+constexpr std::uint64_t sats_rounded_up(std::uint64_t msat) { return msat / 1000 + (msat % 1000 != 0 ? 1 : 0); }
 
 // The currency of invoices on Bitcoin's main network; the others ("tb",
 // "tbs", "bcrt", "sb") are test networks, whose coins are worthless.
 inline constexpr std::string_view main_network_currency = "bc";
 
 struct Invoice {
-    std::string text;                       // the invoice as given
-    std::string currency;                   // "bc", "tb", "tbs", "bcrt", ...
+    std::string text;      // the invoice as given
+    std::string currency;  // "bc", "tb", "tbs", "bcrt", ...
     std::optional<std::uint64_t> amount_msat;
-    std::uint64_t timestamp = 0;            // seconds since the epoch
+    std::uint64_t timestamp = 0;  // seconds since the epoch
     Hash256 payment_hash{};
-    std::optional<Hash256> payment_secret;  // 's'
-    std::optional<std::string> description;       // 'd'
-    std::optional<Hash256> description_hash;      // 'h'
-    std::uint64_t expiry_seconds = 3600;          // 'x'
-    std::uint64_t min_final_cltv_expiry = 18;     // 'c'
-    PublicKey payee{};                      // from 'n' or recovered from the signature
-    bool payee_given = false;               // true when an 'n' field named it
-    std::vector<std::uint32_t> feature_bits;  // set bits of '9', ascending
+    std::optional<Hash256> payment_secret;     // 's'
+    std::optional<std::string> description;    // 'd'
+    std::optional<Hash256> description_hash;   // 'h'
+    std::uint64_t expiry_seconds = 3600;       // 'x'
+    std::uint64_t min_final_cltv_expiry = 18;  // 'c'
+    PublicKey payee{};                         // from 'n' or recovered from the signature
+    bool payee_given = false;                  // true when an 'n' field named it
+    std::vector<std::uint32_t> feature_bits;   // set bits of '9', ascending
     std::vector<Fallback> fallbacks;
     std::vector<std::vector<RouteHop>> route_hints;
     std::optional<std::vector<std::uint8_t>> metadata;  // 'm'

@@ -30,22 +30,16 @@ int run_app(const AppVariant& variant) {
 
 std::optional<int> answer_command_line(int argc, const char* const* argv) {
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const ProgramNames names{
-        .executable = kExecutableName, .product = kShellConfig.product_name, .version = kVersion};
+    const ProgramNames names{.executable = kExecutableName, .product = kShellConfig.product_name, .version = kVersion};
     auto action = read_command_line(arguments);
     if (!action) {
         std::cerr << usage_error_text(names, action.error());
         return kUsageExitStatus;
     }
     switch (*action) {
-        case CommandLineAction::open_window:
-            return std::nullopt;
-        case CommandLineAction::print_help:
-            std::cout << help_text(names) << std::flush;
-            break;
-        case CommandLineAction::print_version:
-            std::cout << version_text(names) << std::flush;
-            break;
+        case CommandLineAction::open_window: return std::nullopt;
+        case CommandLineAction::print_help: std::cout << help_text(names) << std::flush; break;
+        case CommandLineAction::print_version: std::cout << version_text(names) << std::flush; break;
     }
     return std::cout ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -26,12 +26,12 @@ size_t utf8_sequence_length(std::string_view s, size_t at) {
         length = 2;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
         length = 3;
-        if (lead == 0xE0) low = 0xA0;       // no overlong forms
-        if (lead == 0xED) high = 0x9F;      // no surrogates
+        if (lead == 0xE0) low = 0xA0;   // no overlong forms
+        if (lead == 0xED) high = 0x9F;  // no surrogates
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         length = 4;
         if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;      // nothing above U+10FFFF
+        if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
     } else {
         return 0;
     }
@@ -57,9 +57,7 @@ std::string replace_invalid_utf8(std::string_view bytes) {
     return out;
 }
 
-bool starts_with(std::string_view bytes, std::string_view prefix) {
-    return bytes.substr(0, prefix.size()) == prefix;
-}
+bool starts_with(std::string_view bytes, std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; }
 
 // Binary formats told by their first bytes. Text (HTML, scripts, styles) has
 // no signature and is typed by the path instead.
@@ -73,7 +71,10 @@ std::optional<std::string_view> type_by_signature(std::string_view b) {
     if (starts_with(b, "wOFF"sv)) return "font/woff";
     if (starts_with(b, "wOF2"sv)) return "font/woff2";
     if (starts_with(b, "\x00\x01\x00\x00\x00"sv) || starts_with(b, "OTTO"sv)) return "font/otf";
-    if (starts_with(b, "\x00" "asm"sv)) return "application/wasm";
+    if (starts_with(b,
+                    "\x00"
+                    "asm"sv))
+        return "application/wasm";
     if (starts_with(b, "%PDF-"sv)) return "application/pdf";
     return std::nullopt;
 }
@@ -85,21 +86,11 @@ std::string_view type_by_extension(std::string_view key) {
         std::string_view ext, type;
     };
     static constexpr Known known[] = {
-        {"html", "text/html"},
-        {"htm", "text/html"},
-        {"js", "text/javascript"},
-        {"mjs", "text/javascript"},
-        {"css", "text/css"},
-        {"svg", "image/svg+xml"},
-        {"png", "image/png"},
-        {"json", "application/json"},
-        {"txt", "text/plain"},
-        {"csv", "text/csv"},
-        {"xml", "application/xml"},
-        {"ico", "image/vnd.microsoft.icon"},
-        {"woff2", "font/woff2"},
-        {"woff", "font/woff"},
-        {"wasm", "application/wasm"},
+        {"html", "text/html"},      {"htm", "text/html"},         {"js", "text/javascript"},
+        {"mjs", "text/javascript"}, {"css", "text/css"},          {"svg", "image/svg+xml"},
+        {"png", "image/png"},       {"json", "application/json"}, {"txt", "text/plain"},
+        {"csv", "text/csv"},        {"xml", "application/xml"},   {"ico", "image/vnd.microsoft.icon"},
+        {"woff2", "font/woff2"},    {"woff", "font/woff"},        {"wasm", "application/wasm"},
     };
     for (const Known& k : known)
         if (k.ext == ext) return k.type;
@@ -155,8 +146,7 @@ std::string content_type_for(std::string_view key, std::string_view bytes) {
     return std::string(type_by_extension(key));
 }
 
-std::optional<AssetResponse> serve_asset(const AssetTable& table, std::string_view address,
-                                         std::string_view origin) {
+std::optional<AssetResponse> serve_asset(const AssetTable& table, std::string_view address, std::string_view origin) {
     std::string key = requested_key(address, origin);
     std::optional<std::string> body = find_entry(table, key);
     if (!body) return std::nullopt;

@@ -28,7 +28,6 @@ std::string content_type_for(std::string_view key, std::string_view bytes);
 // The answer to `address`: the entry it names, else its ".html" or
 // "/index.html" sibling, else the start page. Nothing only when even the start
 // page is missing (or does not unpack).
-std::optional<AssetResponse> serve_asset(const AssetTable& table, std::string_view address,
-                                         std::string_view origin);
+std::optional<AssetResponse> serve_asset(const AssetTable& table, std::string_view address, std::string_view origin);
 
 }  // namespace bantrel::desktop

@@ -13,8 +13,7 @@ struct DecoderDeleter {
 }  // namespace
 
 std::optional<std::string> brotli_decompress(std::span<const unsigned char> compressed) {
-    std::unique_ptr<BrotliDecoderState, DecoderDeleter> decoder(
-        BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
+    std::unique_ptr<BrotliDecoderState, DecoderDeleter> decoder(BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
     if (!decoder) return std::nullopt;
 
     std::string out;
@@ -24,19 +23,17 @@ std::optional<std::string> brotli_decompress(std::span<const unsigned char> comp
     for (;;) {
         auto* next_out = reinterpret_cast<uint8_t*>(buffer);
         size_t available_out = sizeof buffer;
-        BrotliDecoderResult result = BrotliDecoderDecompressStream(
-            decoder.get(), &available_in, &next_in, &available_out, &next_out, nullptr);
+        BrotliDecoderResult result =
+            BrotliDecoderDecompressStream(decoder.get(), &available_in, &next_in, &available_out, &next_out, nullptr);
         out.append(buffer, sizeof buffer - available_out);
         switch (result) {
             case BROTLI_DECODER_RESULT_SUCCESS:
                 // Trailing bytes after the stream mean it was not one stream.
                 if (available_in != 0) return std::nullopt;
                 return out;
-            case BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT:
-                continue;
+            case BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT: continue;
             case BROTLI_DECODER_RESULT_NEEDS_MORE_INPUT:  // truncated
-            case BROTLI_DECODER_RESULT_ERROR:
-                return std::nullopt;
+            case BROTLI_DECODER_RESULT_ERROR: return std::nullopt;
         }
     }
 }

@@ -11,12 +11,9 @@ void dispatch(const CommandTable& table, Invocation invocation, Runtime& runtime
     it->second(std::move(invocation), runtime);
 }
 
-std::string unknown_command_text(std::string_view name) {
-    return "command " + std::string(name) + " not found";
-}
+std::string unknown_command_text(std::string_view name) { return "command " + std::string(name) + " not found"; }
 
-std::string invalid_args_text(std::string_view argument, std::string_view command,
-                              std::string_view message) {
+std::string invalid_args_text(std::string_view argument, std::string_view command, std::string_view message) {
     return "invalid args `" + std::string(argument) + "` for command `" + std::string(command) +
            "`: " + std::string(message);
 }

@@ -22,7 +22,6 @@ using CommandTable = std::map<std::string, CommandHandler, std::less<>>;
 void dispatch(const CommandTable& table, Invocation invocation, Runtime& runtime);
 
 std::string unknown_command_text(std::string_view name);
-std::string invalid_args_text(std::string_view argument, std::string_view command,
-                              std::string_view message);
+std::string invalid_args_text(std::string_view argument, std::string_view command, std::string_view message);
 
 }  // namespace bantrel::desktop

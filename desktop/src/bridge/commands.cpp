@@ -18,18 +18,15 @@ using nip70::Nip70Client;
 using nip70::PayInvoiceRequest;
 using nip70::PayInvoiceResponse;
 
-std::string json_text(const Json& value) {
-    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
+std::string json_text(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 // Debug lines go to standard output, one whole line per write.
 void debug_line(const std::string& line) { std::osyncstream(std::cout) << line << std::endl; }
 
 std::string debug_form(const nostr::UnsignedNostrEvent& event) {
     return "UnsignedNostrEvent { id: " + json_text(event.id) + ", pubkey: " + json_text(event.pubkey) +
-           ", created_at: " + std::to_string(event.created_at) +
-           ", kind: " + std::to_string(event.kind) + ", tags: " + json_text(event.tags) +
-           ", content: " + json_text(event.content) + " }";
+           ", created_at: " + std::to_string(event.created_at) + ", kind: " + std::to_string(event.kind) +
+           ", tags: " + json_text(event.tags) + ", content: " + json_text(event.content) + " }";
 }
 
 std::string debug_form(const PayInvoiceRequest& request) {
@@ -122,15 +119,14 @@ asio::awaitable<void> pay_invoice(Nip70Client signer, PayInvoiceRequest request,
 
 void start_pay_invoice(Nip70Client signer, Invocation invocation, Runtime& runtime) {
     auto value = argument(invocation, "payInvoiceRequest");
-    Result<PayInvoiceRequest, std::string> request =
-        value ? PayInvoiceRequest::from_json_value(**value)
-              : Result<PayInvoiceRequest, std::string>(fail(value.error()));
+    Result<PayInvoiceRequest, std::string> request = value
+                                                         ? PayInvoiceRequest::from_json_value(**value)
+                                                         : Result<PayInvoiceRequest, std::string>(fail(value.error()));
     if (!request) {
         invocation.reply.reject(invalid_args_text("payInvoiceRequest", "pay_invoice", request.error()));
         return;
     }
-    asio::co_spawn(runtime.executor(),
-                   pay_invoice(std::move(signer), std::move(*request), std::move(invocation.reply)),
+    asio::co_spawn(runtime.executor(), pay_invoice(std::move(signer), std::move(*request), std::move(invocation.reply)),
                    asio::detached);
 }
 

@@ -126,7 +126,7 @@ std::string replace_lone_surrogates(std::string_view text) {
 }  // namespace
 
 Result<InvocationMessage, RefusedInvocation> read_invocation_message(std::string_view text,
-                                                                      const InvocationLimits& limits) {
+                                                                     const InvocationLimits& limits) {
     if (text.size() > limits.max_bytes)
         return fail(refusal(text, "larger than " + std::to_string(limits.max_bytes) + " bytes"));
     const std::string readable = replace_lone_surrogates(text);
@@ -136,8 +136,7 @@ Result<InvocationMessage, RefusedInvocation> read_invocation_message(std::string
     if (!message.is_object()) return fail(RefusedInvocation{std::nullopt, "invocation refused: not an object"});
     auto callback = read_id(message, "callback");
     auto error = read_id(message, "error");
-    if (!callback || !error)
-        return fail(RefusedInvocation{std::nullopt, "invocation refused: no usable reply ids"});
+    if (!callback || !error) return fail(RefusedInvocation{std::nullopt, "invocation refused: no usable reply ids"});
 
     InvocationMessage out{{}, false, {*callback, *error}, Json::object()};
     if (auto cmd = message.find("cmd"); cmd != message.end() && cmd->is_string()) {

@@ -85,7 +85,7 @@ struct RefusedInvocation {
 };
 
 Result<InvocationMessage, RefusedInvocation> read_invocation_message(std::string_view text,
-                                                                      const InvocationLimits& limits = {});
+                                                                     const InvocationLimits& limits = {});
 
 // The answer as the entry point's own reply carries it back to the page that
 // posted the message: the JSON text [id, value], which the entry point hands

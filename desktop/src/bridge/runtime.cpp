@@ -6,9 +6,7 @@
 namespace bantrel::desktop {
 
 asio::any_io_executor Runtime::executor() {
-    std::call_once(start_, [this] {
-        pool_.emplace(std::max(2u, std::thread::hardware_concurrency()));
-    });
+    std::call_once(start_, [this] { pool_.emplace(std::max(2u, std::thread::hardware_concurrency())); });
     return pool_->get_executor();
 }
 

@@ -8,8 +8,7 @@ namespace bantrel::desktop {
 
 namespace {
 
-constexpr std::array kSteps{0.25, 0.33, 0.5, 0.67, 0.75, 0.8, 0.9, 1.0, 1.1,
-                            1.25, 1.5,  1.75, 2.0, 2.5, 3.0, 4.0, 5.0};
+constexpr std::array kSteps{0.25, 0.33, 0.5, 0.67, 0.75, 0.8, 0.9, 1.0, 1.1, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0, 4.0, 5.0};
 static_assert(kSteps.front() == kMinZoom && kSteps.back() == kMaxZoom);
 
 // Levels this close count as the same step, so that a level read back from

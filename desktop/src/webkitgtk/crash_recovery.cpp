@@ -12,16 +12,19 @@ std::string js_string(const std::string& text) { return nlohmann::json(text).dum
 // application's own elements, which know nothing of it.
 std::string notice_script(const char* text) {
     return R"JS((function () {
-  var old = document.getElementById()JS" + js_string(crash_notice::element_id) + R"JS();
+  var old = document.getElementById()JS" +
+           js_string(crash_notice::element_id) + R"JS();
   if (old) old.remove();
   var notice = document.createElement("div");
-  notice.id = )JS" + js_string(crash_notice::element_id) + R"JS(;
+  notice.id = )JS" +
+           js_string(crash_notice::element_id) + R"JS(;
   notice.setAttribute("role", "alert");
   notice.style.cssText = "position:fixed;left:50%;bottom:16px;transform:translateX(-50%);z-index:2147483647;" +
     "max-width:90%;padding:10px 14px;border-radius:8px;background:#1f2937;color:#f9fafb;" +
     "font:14px system-ui,sans-serif;box-shadow:0 4px 16px rgba(0,0,0,.3);display:flex;gap:12px;align-items:center";
   var text = document.createElement("span");
-  text.textContent = )JS" + js_string(text) + R"JS(;
+  text.textContent = )JS" +
+           js_string(text) + R"JS(;
   var close = document.createElement("button");
   close.textContent = "Dismiss";
   close.style.cssText = "background:none;border:1px solid #9ca3af;border-radius:6px;color:inherit;padding:2px 8px;cursor:pointer";
@@ -51,11 +54,15 @@ std::string CrashRecovery::stopped_page() const {
   main { max-width: 28em; text-align: center; }
   button { font: inherit; padding: 6px 16px; border-radius: 6px; cursor: pointer; }
 </style></head><body><main>
-<p id=")HTML" + std::string(crash_notice::element_id) + R"HTML(" role="alert">)HTML" + text + R"HTML(</p>
-<button id=")HTML" + std::string(crash_notice::reload_button_id) + R"HTML(">Reload</button>
+<p id=")HTML" +
+           std::string(crash_notice::element_id) + R"HTML(" role="alert">)HTML" + text + R"HTML(</p>
+<button id=")HTML" +
+           std::string(crash_notice::reload_button_id) + R"HTML(">Reload</button>
 </main><script>
-document.getElementById()HTML" + js_string(crash_notice::reload_button_id) + R"HTML().onclick = function () {
-  location.replace()HTML" + js_string(start_address_) + R"HTML();
+document.getElementById()HTML" +
+           js_string(crash_notice::reload_button_id) + R"HTML().onclick = function () {
+  location.replace()HTML" +
+           js_string(start_address_) + R"HTML();
 };
 </script></body></html>)HTML";
 }

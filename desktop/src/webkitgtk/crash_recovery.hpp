@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "window/crash_guard.hpp"
 #include "webkitgtk/glib_handles.hpp"
+#include "window/crash_guard.hpp"
 
 namespace bantrel::desktop {
 

@@ -59,8 +59,7 @@ gboolean NavigationPolicy::on_decide_policy(WebKitWebView*, WebKitPolicyDecision
             if (policy.links_.allows(address)) policy.open_outside(address);
             return TRUE;
         }
-        default:
-            return FALSE;
+        default: return FALSE;
     }
 }
 

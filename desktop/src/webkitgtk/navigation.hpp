@@ -31,8 +31,8 @@ public:
     void launch_without(std::string variable) { launch_unset_.push_back(std::move(variable)); }
 
 private:
-    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                     WebKitPolicyDecisionType type, gpointer self);
+    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                     gpointer self);
     bool may_show(std::string_view address) const;
     void open_outside(const std::string& address) const;
 

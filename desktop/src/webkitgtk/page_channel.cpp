@@ -45,12 +45,10 @@ Replier PageChannel::replier(MessageReply reply, uint32_t callback_id, uint32_t 
     auto pending = std::make_shared<MessageReply>(std::move(reply));
     return Replier([channel = weak_from_this(), pending = std::move(pending), page = page_, callback_id,
                     error_id](Answer answer) mutable {
-        auto delivery = std::make_unique<Delivery>(Delivery{channel, std::move(*pending), page,
-                                                            answer.success ? callback_id : error_id,
-                                                            std::move(answer.value)});
+        auto delivery = std::make_unique<Delivery>(Delivery{
+            channel, std::move(*pending), page, answer.success ? callback_id : error_id, std::move(answer.value)});
         // Runs at once when called on the main thread, else from its loop.
-        g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_delivery, delivery.release(),
-                                   free_delivery);
+        g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_delivery, delivery.release(), free_delivery);
     });
 }
 
@@ -63,8 +61,8 @@ void PageChannel::deliver(MessageReply& reply, unsigned page, uint32_t id, const
     }
     reply.answer(nullptr);
     const std::string script = reply_script(id, value);
-    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()),
-                                        nullptr, nullptr, nullptr, nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
 }
 
 // The event the page listens for; the page names it REFRESH_REQUEST_EVENT.
@@ -75,10 +73,9 @@ void PageChannel::request_refresh() {
 }
 
 void PageChannel::warn(std::string_view text) {
-    const std::string script =
-        "console.warn(" + Json(text).dump(-1, ' ', false, Json::error_handler_t::replace) + ");";
-    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()),
-                                        nullptr, nullptr, nullptr, nullptr, nullptr);
+    const std::string script = "console.warn(" + Json(text).dump(-1, ' ', false, Json::error_handler_t::replace) + ");";
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
 }
 
 }  // namespace bantrel::desktop

@@ -70,10 +70,9 @@ GObjectPtr<WebKitWebContext> create_web_context(const ShellConfig& config, const
 
 GObjectPtr<WebKitWebView> create_web_view(WebKitWebContext* context, WebKitUserContentManager* content,
                                           const ShellOptions& options) {
-    return retain_object(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                                      "user-content-manager", content,
-                                                      "is-controlled-by-automation",
-                                                      options.controlled_by_automation, nullptr)));
+    return retain_object(
+        WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content,
+                                     "is-controlled-by-automation", options.controlled_by_automation, nullptr)));
 }
 
 void apply_window_settings(GtkWindow* window, const WindowConfig& config) {
@@ -89,8 +88,7 @@ void apply_window_settings(GtkWindow* window, const WindowConfig& config) {
     gtk_window_set_skip_pager_hint(window, config.skip_taskbar);
     gtk_window_set_focus_on_map(window, config.focused);
     gtk_window_set_accept_focus(window, TRUE);
-    if (!config.maximizable || !config.minimizable)
-        gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
+    if (!config.maximizable || !config.minimizable) gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
     if (config.fullscreen) gtk_window_fullscreen(window);
 }
 

@@ -19,38 +19,28 @@ ShortcutAction shortcut_for_key(guint keyval, GdkModifierType state) {
     // Shift is part of typing "+" on most layouts, so it may come with the zoom keys.
     const guint control = modifiers & ~GDK_SHIFT_MASK;
     switch (keyval) {
-        case GDK_KEY_Back:
-            return modifiers == 0 ? ShortcutAction::back : ShortcutAction::none;
-        case GDK_KEY_Forward:
-            return modifiers == 0 ? ShortcutAction::forward : ShortcutAction::none;
+        case GDK_KEY_Back: return modifiers == 0 ? ShortcutAction::back : ShortcutAction::none;
+        case GDK_KEY_Forward: return modifiers == 0 ? ShortcutAction::forward : ShortcutAction::none;
         case GDK_KEY_Left:
-        case GDK_KEY_KP_Left:
-            return modifiers == GDK_MOD1_MASK ? ShortcutAction::back : ShortcutAction::none;
+        case GDK_KEY_KP_Left: return modifiers == GDK_MOD1_MASK ? ShortcutAction::back : ShortcutAction::none;
         case GDK_KEY_Right:
-        case GDK_KEY_KP_Right:
-            return modifiers == GDK_MOD1_MASK ? ShortcutAction::forward : ShortcutAction::none;
+        case GDK_KEY_KP_Right: return modifiers == GDK_MOD1_MASK ? ShortcutAction::forward : ShortcutAction::none;
         case GDK_KEY_q:
-        case GDK_KEY_Q:
-            return modifiers == GDK_CONTROL_MASK ? ShortcutAction::quit : ShortcutAction::none;
+        case GDK_KEY_Q: return modifiers == GDK_CONTROL_MASK ? ShortcutAction::quit : ShortcutAction::none;
         case GDK_KEY_plus:
         case GDK_KEY_equal:
-        case GDK_KEY_KP_Add:
-            return control == GDK_CONTROL_MASK ? ShortcutAction::zoom_in : ShortcutAction::none;
+        case GDK_KEY_KP_Add: return control == GDK_CONTROL_MASK ? ShortcutAction::zoom_in : ShortcutAction::none;
         case GDK_KEY_minus:
-        case GDK_KEY_KP_Subtract:
-            return control == GDK_CONTROL_MASK ? ShortcutAction::zoom_out : ShortcutAction::none;
+        case GDK_KEY_KP_Subtract: return control == GDK_CONTROL_MASK ? ShortcutAction::zoom_out : ShortcutAction::none;
         case GDK_KEY_0:
         case GDK_KEY_KP_0:
         case GDK_KEY_KP_Insert:
             return modifiers == GDK_CONTROL_MASK ? ShortcutAction::zoom_reset : ShortcutAction::none;
         // With Ctrl or Shift too, as the browsers' "reload from the network".
-        case GDK_KEY_F5:
-            return (control & ~GDK_CONTROL_MASK) == 0 ? ShortcutAction::refresh : ShortcutAction::none;
+        case GDK_KEY_F5: return (control & ~GDK_CONTROL_MASK) == 0 ? ShortcutAction::refresh : ShortcutAction::none;
         case GDK_KEY_r:
-        case GDK_KEY_R:
-            return control == GDK_CONTROL_MASK ? ShortcutAction::refresh : ShortcutAction::none;
-        default:
-            return ShortcutAction::none;
+        case GDK_KEY_R: return control == GDK_CONTROL_MASK ? ShortcutAction::refresh : ShortcutAction::none;
+        default: return ShortcutAction::none;
     }
 }
 
@@ -81,8 +71,7 @@ gboolean WindowShortcuts::on_button_press(GtkWidget*, GdkEventButton* event, gpo
 // Whether the event was used (and so goes no further).
 bool WindowShortcuts::perform(ShortcutAction action) {
     switch (action) {
-        case ShortcutAction::none:
-            return false;
+        case ShortcutAction::none: return false;
         case ShortcutAction::back:
             if (webkit_web_view_can_go_back(view_)) webkit_web_view_go_back(view_);
             return true;
@@ -99,9 +88,7 @@ bool WindowShortcuts::perform(ShortcutAction action) {
         case ShortcutAction::zoom_out:
             webkit_web_view_set_zoom_level(view_, zoom_out(webkit_web_view_get_zoom_level(view_)));
             return true;
-        case ShortcutAction::zoom_reset:
-            webkit_web_view_set_zoom_level(view_, kNormalZoom);
-            return true;
+        case ShortcutAction::zoom_reset: webkit_web_view_set_zoom_level(view_, kNormalZoom); return true;
         case ShortcutAction::refresh:
             // Never a reload: the page would start afresh and ask for everything again.
             if (refresh_) refresh_();

@@ -17,8 +17,7 @@ bool webkit_known() { return webkit_get_major_version() == 2 && webkit_get_minor
 
 }  // namespace
 
-SoftwareGlSetUp::SoftwareGlSetUp()
-    : software_(gl_draws_in_software("/dev/dri", g_getenv("LIBGL_ALWAYS_SOFTWARE"))) {
+SoftwareGlSetUp::SoftwareGlSetUp() : software_(gl_draws_in_software("/dev/dri", g_getenv("LIBGL_ALWAYS_SOFTWARE"))) {
     const SoftwareGlPlan plan =
         software_gl_plan(software_, webkit_known(), g_getenv("GDK_GL"), g_getenv(kEglVendorFiles));
     if (plan.gdk_gl) gtk_gl_off_ = g_setenv("GDK_GL", plan.gdk_gl, TRUE);

@@ -15,8 +15,8 @@ namespace {
 GObjectPtr<GdkPixbuf> decode_png(const std::string& bytes) {
     auto loader = adopt_object(gdk_pixbuf_loader_new_with_type("png", nullptr));
     if (!loader) return nullptr;
-    const bool written = gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(bytes.data()),
-                                                 bytes.size(), nullptr);
+    const bool written =
+        gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), nullptr);
     // Closed in any case: a loader must not be dropped open.
     const bool closed = gdk_pixbuf_loader_close(loader.get(), nullptr);
     if (!written || !closed) return nullptr;

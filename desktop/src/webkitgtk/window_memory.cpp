@@ -34,8 +34,8 @@ void WindowMemory::on_size_allocate(GtkWidget* widget, GdkRectangle*, gpointer s
     auto* memory = static_cast<WindowMemory*>(self);
     GdkWindow* surface = gtk_widget_get_window(widget);
     if (!surface) return;
-    constexpr auto kNotNormal = GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN |
-                                GDK_WINDOW_STATE_TILED | GDK_WINDOW_STATE_ICONIFIED;
+    constexpr auto kNotNormal =
+        GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN | GDK_WINDOW_STATE_TILED | GDK_WINDOW_STATE_ICONIFIED;
     if (gdk_window_get_state(surface) & kNotNormal) return;
     int width = 0, height = 0;
     gtk_window_get_size(GTK_WINDOW(widget), &width, &height);

@@ -19,9 +19,8 @@ bool has_render_node(const std::string& dri_dir) {
 }
 
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) {
-        return std::tolower(x) == std::tolower(y);
-    });
+    return std::ranges::equal(a, b,
+                              [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 // Mesa reads the variable as a boolean: "0" and "false" (any case) are off.
@@ -37,8 +36,7 @@ bool gl_draws_in_software(const std::string& dri_dir, const char* libgl_always_s
     return mesa_told_software(libgl_always_software) || !has_render_node(dri_dir);
 }
 
-SoftwareGlPlan software_gl_plan(bool software, bool webkit_known, const char* gdk_gl,
-                                const char* egl_vendor_files) {
+SoftwareGlPlan software_gl_plan(bool software, bool webkit_known, const char* gdk_gl, const char* egl_vendor_files) {
     if (!software || !webkit_known || gdk_gl || egl_vendor_files) return {};
     return {.gdk_gl = "disable", .hide_egl = true};
 }

@@ -24,7 +24,6 @@ struct SoftwareGlPlan {
 // without any GL of its own. `gdk_gl` and `egl_vendor_files` are the user's
 // GDK_GL and __EGL_VENDOR_LIBRARY_FILENAMES (may be null): a user who set
 // either chose their own GL set-up, and it is left alone.
-SoftwareGlPlan software_gl_plan(bool software, bool webkit_known, const char* gdk_gl,
-                                const char* egl_vendor_files);
+SoftwareGlPlan software_gl_plan(bool software, bool webkit_known, const char* gdk_gl, const char* egl_vendor_files);
 
 }  // namespace bantrel::desktop

@@ -18,9 +18,7 @@
 
 namespace {
 
-WebKitWebView* hand_out_view(WebKitAutomationSession*, gpointer view) {
-    return WEBKIT_WEB_VIEW(view);
-}
+WebKitWebView* hand_out_view(WebKitAutomationSession*, gpointer view) { return WEBKIT_WEB_VIEW(view); }
 
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer view) {
     WebKitApplicationInfo* info = webkit_application_info_new();

@@ -22,8 +22,7 @@ const char* reason_name(WebKitWebProcessTerminationReason reason) {
 
 }  // namespace
 
-PageProbe::PageProbe(WebKitWebView* view)
-    : view_(view), input_(g_io_channel_unix_new(STDIN_FILENO)) {
+PageProbe::PageProbe(WebKitWebView* view) : view_(view), input_(g_io_channel_unix_new(STDIN_FILENO)) {
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_terminated), this);
     input_watch_ = g_io_add_watch(input_, GIOCondition(G_IO_IN | G_IO_HUP), on_input, this);
@@ -49,8 +48,8 @@ gboolean PageProbe::on_input(GIOChannel* channel, GIOCondition, gpointer data) {
         g_free(line);
         return G_SOURCE_REMOVE;
     }
-    webkit_web_view_call_async_javascript_function(self->view_, line, -1, nullptr, nullptr, nullptr, nullptr,
-                                                   on_result, self);
+    webkit_web_view_call_async_javascript_function(self->view_, line, -1, nullptr, nullptr, nullptr, nullptr, on_result,
+                                                   self);
     g_free(line);
     return G_SOURCE_CONTINUE;
 }

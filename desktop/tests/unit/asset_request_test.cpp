@@ -44,32 +44,30 @@ const std::string kNpub = "npub1sg6plzptd64u62a878hep2kev88swjh3tw00gjsfl8f237lm
 
 INSTANTIATE_TEST_SUITE_P(
     Addresses, ServeAsset,
-    testing::Values(
-        Case{"bantrel://app", "index.html", "text/html"},
-        Case{"bantrel://app/", "index.html", "text/html"},
-        Case{"bantrel://app/index.html", "index.html", "text/html"},
-        Case{"bantrel://app/assets/app.js", "assets/app.js", "text/javascript"},
-        Case{"bantrel://app/assets/app.css", "assets/app.css", "text/css"},
-        Case{"bantrel://app/logo.png", "logo.png", "image/png"},
-        // The signature decides before the ending does.
-        Case{"bantrel://app/picture.dat", "picture.dat", "image/png"},
-        Case{"bantrel://app/icon.svg", "icon.svg", "image/svg+xml"},
-        // In-app routes get the start page, typed by their own path.
-        Case{"bantrel://app/create", "index.html", "text/html"},
-        Case{"bantrel://app/u/" + kNpub, "index.html", "text/html"},
-        Case{"bantrel://app/b/naddr1qq/applications", "index.html", "text/html"},
-        Case{"bantrel://app/assets/app.js/", "assets/app.js", "text/javascript"},
-        Case{"bantrel://app/my%20notes.txt", "my notes.txt", "text/plain"},
-        Case{"bantrel://app/assets/app.js?v=2#top", "assets/app.js", "text/javascript"},
-        Case{"bantrel://app/create#/assets/app.js", "index.html", "text/html"},
-        Case{"bantrel://app/about", "about.html", "text/html"},
-        Case{"bantrel://app/docs", "docs/index.html", "text/html"},
-        Case{"bantrel://app/docs/", "docs/index.html", "text/html"},
-        Case{"bantrel://app/../index.html", "index.html", "text/html"},
-        // Another scheme or host has no path here: the start page.
-        Case{"https://example.com/assets/app.js", "index.html", "text/html"},
-        Case{"bantrel://apple/assets/app.js", "index.html", "text/html"},
-        Case{"bantrel://application", "index.html", "text/html"}));
+    testing::Values(Case{"bantrel://app", "index.html", "text/html"}, Case{"bantrel://app/", "index.html", "text/html"},
+                    Case{"bantrel://app/index.html", "index.html", "text/html"},
+                    Case{"bantrel://app/assets/app.js", "assets/app.js", "text/javascript"},
+                    Case{"bantrel://app/assets/app.css", "assets/app.css", "text/css"},
+                    Case{"bantrel://app/logo.png", "logo.png", "image/png"},
+                    // The signature decides before the ending does.
+                    Case{"bantrel://app/picture.dat", "picture.dat", "image/png"},
+                    Case{"bantrel://app/icon.svg", "icon.svg", "image/svg+xml"},
+                    // In-app routes get the start page, typed by their own path.
+                    Case{"bantrel://app/create", "index.html", "text/html"},
+                    Case{"bantrel://app/u/" + kNpub, "index.html", "text/html"},
+                    Case{"bantrel://app/b/naddr1qq/applications", "index.html", "text/html"},
+                    Case{"bantrel://app/assets/app.js/", "assets/app.js", "text/javascript"},
+                    Case{"bantrel://app/my%20notes.txt", "my notes.txt", "text/plain"},
+                    Case{"bantrel://app/assets/app.js?v=2#top", "assets/app.js", "text/javascript"},
+                    Case{"bantrel://app/create#/assets/app.js", "index.html", "text/html"},
+                    Case{"bantrel://app/about", "about.html", "text/html"},
+                    Case{"bantrel://app/docs", "docs/index.html", "text/html"},
+                    Case{"bantrel://app/docs/", "docs/index.html", "text/html"},
+                    Case{"bantrel://app/../index.html", "index.html", "text/html"},
+                    // Another scheme or host has no path here: the start page.
+                    Case{"https://example.com/assets/app.js", "index.html", "text/html"},
+                    Case{"bantrel://apple/assets/app.js", "index.html", "text/html"},
+                    Case{"bantrel://application", "index.html", "text/html"}));
 
 TEST(ServeAssetFailures, AnEntryThatDoesNotUnpackFallsBackAndNoStartPageMeansNotFound) {
     const AssetTable& fixture = fixture_assets();
@@ -80,9 +78,8 @@ TEST(ServeAssetFailures, AnEntryThatDoesNotUnpackFallsBackAndNoStartPageMeansNot
 
     static const unsigned char garbage[] = {0xde, 0xad, 0xbe, 0xef, 0x00, 0x11};
     const auto truncated = index->compressed.first(index->compressed.size() / 2);
-    const AssetEntry with_start[] = {{"/index.html", index->compressed},
-                                     {"/broken.js", garbage},
-                                     {"/cut.js", truncated}};
+    const AssetEntry with_start[] = {
+        {"/index.html", index->compressed}, {"/broken.js", garbage}, {"/cut.js", truncated}};
     for (const char* address : {"bantrel://app/broken.js", "bantrel://app/cut.js"}) {
         auto response = serve_asset(AssetTable(with_start), address, kOrigin);
         ASSERT_TRUE(response) << address;
@@ -98,14 +95,10 @@ TEST(PercentDecode, DecodesEscapesAndReplacesWhatIsNotUtf8) {
     struct {
         std::string in, out;
     } cases[] = {
-        {"/my%20notes", "/my notes"},
-        {"/%E2%82%AC", "/\u20ac"},
-        {"/%e2%82%ac", "/\u20ac"},
-        {"/%FF", "/\ufffd"},
-        {"/%C3", "/\ufffd"},
-        {"/%ED%A0%80", "/\ufffd\ufffd\ufffd"},  // an encoded surrogate
-        {"/100%", "/100%"},
-        {"/%zz%4", "/%zz%4"},
+        {"/my%20notes", "/my notes"}, {"/%E2%82%AC", "/\u20ac"},
+        {"/%e2%82%ac", "/\u20ac"},    {"/%FF", "/\ufffd"},
+        {"/%C3", "/\ufffd"},          {"/%ED%A0%80", "/\ufffd\ufffd\ufffd"},  // an encoded surrogate
+        {"/100%", "/100%"},           {"/%zz%4", "/%zz%4"},
     };
     for (const auto& c : cases) EXPECT_EQ(percent_decode_lossy(c.in), c.out) << c.in;
 }

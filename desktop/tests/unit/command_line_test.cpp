@@ -44,8 +44,8 @@ TEST(CommandLine, ReadsTheOptionsAndRefusesTheRest) {
 }
 
 TEST(CommandLine, TextsNameTheProgram) {
-    const desktop::ProgramNames names{.executable = "bantrel-desktop", .product = "Bantrel Desktop",
-                                      .version = "1.2.3"};
+    const desktop::ProgramNames names{
+        .executable = "bantrel-desktop", .product = "Bantrel Desktop", .version = "1.2.3"};
     EXPECT_EQ(desktop::version_text(names), "bantrel-desktop 1.2.3\n");
     EXPECT_TRUE(desktop::help_text(names).starts_with("Usage: bantrel-desktop [--help | --version]\n"));
     EXPECT_EQ(desktop::usage_error_text(names, "unknown option '-x'"),

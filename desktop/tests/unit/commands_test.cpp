@@ -79,9 +79,13 @@ TEST_F(Dispatch, UnreadableArgumentsAreRejectedBeforeTheCommandStarts) {
         {"sign_event", {{"event", nullptr}}, "event", ""},
         {"sign_event", Json::object(), "event", ""},
         {"pay_invoice", Json::object(), "payInvoiceRequest", ""},
-        {"pay_invoice", {{"payInvoiceRequest", Json::object()}}, "payInvoiceRequest",
+        {"pay_invoice",
+         {{"payInvoiceRequest", Json::object()}},
+         "payInvoiceRequest",
          bantrel::nip70::PayInvoiceRequest::from_json_value(Json::object()).error()},
-        {"pay_invoice", {{"payInvoiceRequest", {{"invoice", not_bolt11}}}}, "payInvoiceRequest",
+        {"pay_invoice",
+         {{"payInvoiceRequest", {{"invoice", not_bolt11}}}},
+         "payInvoiceRequest",
          bantrel::nip70::PayInvoiceRequest::from_json_value({{"invoice", not_bolt11}}).error()},
         {"pay_invoice", {{"payInvoiceRequest", "lnbc1"}}, "payInvoiceRequest", ""},
     };
@@ -120,12 +124,12 @@ using Commands = Dispatch;
 
 // A payment request the invoice reader accepts, and what goes on the wire for it.
 const Json payment = {{"payInvoiceRequest", {{"invoice", bantrel::test::donation_invoice}}}};
-const std::string payment_request_bytes =
-    R"({"jsonrpc":"2.0","method":"payInvoice","params":{"invoice":")" + bantrel::test::donation_invoice +
-    R"("},"id":null})";
+const std::string payment_request_bytes = R"({"jsonrpc":"2.0","method":"payInvoice","params":{"invoice":")" +
+                                          bantrel::test::donation_invoice + R"("},"id":null})";
 
 TEST_F(Commands, LoginAnswersTheSignersKeyAsNpub) {
-    ScriptedPeer signer(socket_path, PeerReply::answer(response(R"("result":")" + bantrel::test::public_key_hex + "\"")));
+    ScriptedPeer signer(socket_path,
+                        PeerReply::answer(response(R"("result":")" + bantrel::test::public_key_hex + "\"")));
     Answer got = invoke("login", Json::object());
     EXPECT_TRUE(got.success) << got.value;
     EXPECT_EQ(got.value, public_key_npub);
@@ -156,9 +160,8 @@ TEST_F(Commands, SignEventReplaysTheSignersMemberOrderAndRefusesMembersBeyondThe
                                       {"kind", 1},
                                       {"tags", Json::array({Json::array({"t", "v"})})},
                                       {"content", "reordered"}};
-        EXPECT_EQ(signer.requests(),
-                  std::vector<std::string>{R"({"jsonrpc":"2.0","method":"signEvent","params":)" +
-                                           expected_params.dump() + R"(,"id":null})"});
+        EXPECT_EQ(signer.requests(), std::vector<std::string>{R"({"jsonrpc":"2.0","method":"signEvent","params":)" +
+                                                              expected_params.dump() + R"(,"id":null})"});
     }
     {
         Json extra = reordered;
@@ -196,8 +199,12 @@ TEST_F(Commands, SignerFailuresRejectWithTheFailuresName) {
         std::string name;
         Json args;
     };
-    const Json event = {{"id", std::string(64, 'c')}, {"pubkey", bantrel::test::public_key_hex},
-                        {"created_at", 1}, {"kind", 1}, {"tags", Json::array()}, {"content", ""}};
+    const Json event = {{"id", std::string(64, 'c')},
+                        {"pubkey", bantrel::test::public_key_hex},
+                        {"created_at", 1},
+                        {"kind", 1},
+                        {"tags", Json::array()},
+                        {"content", ""}};
     const Command commands[] = {
         {"login", Json::object()},
         {"sign_event", {{"event", event.dump()}}},
@@ -209,8 +216,7 @@ TEST_F(Commands, SignerFailuresRejectWithTheFailuresName) {
     };
     const Failure failures[] = {
         {PeerReply::answer(response(R"("error":{"code":1,"message":"Rejected"})")), "ServerError(Rejected)"},
-        {PeerReply::answer(response(R"("error":{"code":2,"message":"InternalError"})")),
-         "ServerError(InternalError)"},
+        {PeerReply::answer(response(R"("error":{"code":2,"message":"InternalError"})")), "ServerError(InternalError)"},
         {PeerReply::answer(response(R"("error":{"code":-32601,"message":"Method not found"})")), "ProtocolError"},
         {PeerReply::answer(response(R"("result":5)")), "ProtocolError"},
         {PeerReply::answer("not json"), "UdsClientError(MalformedResponse)"},
@@ -229,9 +235,8 @@ TEST_F(Commands, SignerFailuresRejectWithTheFailuresName) {
             EXPECT_EQ(got.value, command.name + ": " + failure.name);
         }
         // A signer that goes away without reading the request.
-        bantrel::test::Listener vanishing(socket_path, [](int listen_fd) {
-            ::close(bantrel::test::accept_connection(listen_fd));
-        });
+        bantrel::test::Listener vanishing(socket_path,
+                                          [](int listen_fd) { ::close(bantrel::test::accept_connection(listen_fd)); });
         Answer got = invoke(command.name, command.args);
         EXPECT_FALSE(got.success);
         EXPECT_EQ(got.value, command.name + ": UdsClientError(UdsSocketError)");

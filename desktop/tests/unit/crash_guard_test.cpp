@@ -13,9 +13,9 @@ TEST(CrashGuard, StopsReloadingAtTheThirdCrashWithinAMinute) {
     const auto t = CrashGuard::Clock::time_point{} + 1h;
     // crash time, reload?
     const std::pair<CrashGuard::Clock::duration, bool> crashes[] = {
-        {0s, true},   {10s, true},  {20s, false},  // three within a minute
-        {61s, false},                              // 10 s, 20 s and 61 s: still three
-        {150s, true},                              // the others are over a minute old
+        {0s, true},   {10s, true}, {20s, false},  // three within a minute
+        {61s, false},                             // 10 s, 20 s and 61 s: still three
+        {150s, true},                             // the others are over a minute old
     };
     for (const auto& [at, reload] : crashes) EXPECT_EQ(guard.may_reload_after_crash(t + at), reload) << at.count();
 }

@@ -10,8 +10,8 @@ namespace {
 using namespace bantrel::desktop;
 
 TEST(InvocationMessage, SplitsCommandReplyIdsAndArguments) {
-    auto message = read_invocation_message(
-        R"({"cmd":"sign_event","callback":4294967295,"error":0,"event":"{}","extra":[1]})");
+    auto message =
+        read_invocation_message(R"({"cmd":"sign_event","callback":4294967295,"error":0,"event":"{}","extra":[1]})");
     ASSERT_TRUE(message);
     EXPECT_TRUE(message->cmd_is_text);
     EXPECT_EQ(message->cmd, "sign_event");
@@ -54,7 +54,8 @@ TEST(InvocationMessage, RefusesOversizedAndDeeplyNestedMessagesWithTheirReplyIds
         {"DeeplyNested", head + std::string(200'000, '[') + std::string(200'000, ']') + "}",
          "invocation refused: nested deeper than 32 levels"},
         {"IdsAfterTheArgument",
-         R"({"cmd":"sign_event","event":)" + std::string(40, '[') + std::string(40, ']') + R"(,"callback":7,"error":8})",
+         R"({"cmd":"sign_event","event":)" + std::string(40, '[') + std::string(40, ']') +
+             R"(,"callback":7,"error":8})",
          "invocation refused: nested deeper than 32 levels"},
     };
     for (const Case& c : cases) {
@@ -108,7 +109,6 @@ TEST(Replier, AnswersOnceAndRejectsWhenDroppedUnanswered) {
     EXPECT_FALSE(answers[1].success);
     EXPECT_TRUE(answers[1].value.is_string());
 }
-
 
 // The page parses the reply text with JSON.parse; invalid UTF-8 in an answer
 // (a signer's text, say) must not make the whole reply unreadable.

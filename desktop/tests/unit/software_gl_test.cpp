@@ -33,7 +33,7 @@ private:
 TEST_F(DriFolder, SoftwareWithoutARenderNode) {
     EXPECT_TRUE(gl_draws_in_software(dir() + "/missing", nullptr));
     EXPECT_TRUE(gl_draws_in_software(dir(), nullptr));  // empty
-    add("card0");                                         // a display controller alone renders nothing
+    add("card0");                                       // a display controller alone renders nothing
     EXPECT_TRUE(gl_draws_in_software(dir(), nullptr));
     add("renderD128");
     EXPECT_FALSE(gl_draws_in_software(dir(), nullptr));

@@ -75,15 +75,12 @@ TEST(Zoom, StepsLikeABrowserAndStopsAtTheEnds) {
         double in;
         double out;
     } cases[] = {
-        {1.0, 1.1, 0.9},
-        {1.1, 1.25, 1.0},
+        {1.0, 1.1, 0.9},        {1.1, 1.25, 1.0},
         {1.1000001, 1.25, 1.0},  // rounding noise from the web view is the same step
         {1.2, 1.25, 1.1},        // between steps: to the nearest on each side
-        {0.25, 0.33, 0.25},
-        {5.0, 5.0, 4.0},
+        {0.25, 0.33, 0.25},     {5.0, 5.0, 4.0},
         {0.01, 0.33, 0.25},  // out of range: clamped first
-        {99.0, 5.0, 4.0},
-        {std::nan(""), 1.1, 0.9},
+        {99.0, 5.0, 4.0},       {std::nan(""), 1.1, 0.9},
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(desktop::zoom_in(c.from), c.in) << c.from;

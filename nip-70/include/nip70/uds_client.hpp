@@ -23,7 +23,7 @@ concept JsonRpcClientTransport = requires(const T& transport, JsonRpcRequest req
     typename T::error_type;
     {
         transport.send_request(std::move(request))
-    } -> std::same_as<asio::awaitable<Result<JsonRpcResponse, typename T::error_type>>>;
+        } -> std::same_as<asio::awaitable<Result<JsonRpcResponse, typename T::error_type>>>;
 };
 
 // The largest answer read. Real answers are a few kilobytes; one beyond this
@@ -44,8 +44,7 @@ class UnixDomainSocketJsonRpcClientTransport {
 public:
     using error_type = UdsClientError;
 
-    explicit UnixDomainSocketJsonRpcClientTransport(std::string socket_path)
-        : socket_path_(std::move(socket_path)) {}
+    explicit UnixDomainSocketJsonRpcClientTransport(std::string socket_path) : socket_path_(std::move(socket_path)) {}
 
     const std::string& socket_path() const noexcept { return socket_path_; }
 

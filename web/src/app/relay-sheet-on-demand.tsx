@@ -3,7 +3,10 @@ import { OnDemand } from "@/shared/components";
 import { lazyComponent } from "@/shared/lib";
 import { useRelaySettings } from "@/shared/stores";
 
-const RelaySheet = lazyComponent(() => import("@/features/settings"), (m) => m.RelaySheet);
+const RelaySheet = lazyComponent(
+  () => import("@/features/settings"),
+  (m) => m.RelaySheet,
+);
 
 // The relay panel's code loads the first time the panel opens; from then on it
 // stays mounted, so that closing it can animate.

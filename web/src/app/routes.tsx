@@ -11,14 +11,38 @@ import { MainLayout } from "./layouts/main-layout";
 
 // The home screen is in the start script; every other screen loads when it is
 // first shown.
-const CreateBountyPage = lazyComponent(() => import("@/features/create-bounty"), (m) => m.CreateBountyPage);
-const EditBountyPage = lazyComponent(() => import("@/features/create-bounty"), (m) => m.EditBountyPage);
-const BountyPage = lazyComponent(() => import("@/features/bounties/detail/bounty-page"), (m) => m.BountyPage);
-const TopicPage = lazyComponent(() => import("@/features/bounties/list/topic-page"), (m) => m.TopicPage);
-const UserPage = lazyComponent(() => import("@/features/users"), (m) => m.UserPage);
-const SettingsPage = lazyComponent(() => import("@/features/settings"), (m) => m.SettingsPage);
-const ProfilePage = lazyComponent(() => import("@/features/profile"), (m) => m.ProfilePage);
-const SignInPage = lazyComponent(() => import("@/features/sign-in/sign-in-page"), (m) => m.SignInPage);
+const CreateBountyPage = lazyComponent(
+  () => import("@/features/create-bounty"),
+  (m) => m.CreateBountyPage,
+);
+const EditBountyPage = lazyComponent(
+  () => import("@/features/create-bounty"),
+  (m) => m.EditBountyPage,
+);
+const BountyPage = lazyComponent(
+  () => import("@/features/bounties/detail/bounty-page"),
+  (m) => m.BountyPage,
+);
+const TopicPage = lazyComponent(
+  () => import("@/features/bounties/list/topic-page"),
+  (m) => m.TopicPage,
+);
+const UserPage = lazyComponent(
+  () => import("@/features/users"),
+  (m) => m.UserPage,
+);
+const SettingsPage = lazyComponent(
+  () => import("@/features/settings"),
+  (m) => m.SettingsPage,
+);
+const ProfilePage = lazyComponent(
+  () => import("@/features/profile"),
+  (m) => m.ProfilePage,
+);
+const SignInPage = lazyComponent(
+  () => import("@/features/sign-in/sign-in-page"),
+  (m) => m.SignInPage,
+);
 
 interface ScreenRoute {
   path: string;

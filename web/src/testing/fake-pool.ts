@@ -38,7 +38,11 @@ export class FakePool implements RelayPool {
   // Answer per relay URL; a relay without one accepts with "".
   publishAnswers: Record<string, PublishAnswer> = {};
 
-  query(relays: readonly string[], asked: Filter | readonly Filter[], onEvent?: (event: NostrEvent) => void): Promise<QueryAnswer> {
+  query(
+    relays: readonly string[],
+    asked: Filter | readonly Filter[],
+    onEvent?: (event: NostrEvent) => void,
+  ): Promise<QueryAnswer> {
     const filters = Array.isArray(asked) ? [...asked] : [asked as Filter];
     return new Promise((resolve) => {
       const streamed: NostrEvent[] = [];

@@ -9,7 +9,10 @@ export interface ScriptedRelay {
   close(): Promise<void>;
 }
 
-export async function scriptedRelay(messages: (subscription: string) => unknown[][], then?: "drop"): Promise<ScriptedRelay> {
+export async function scriptedRelay(
+  messages: (subscription: string) => unknown[][],
+  then?: "drop",
+): Promise<ScriptedRelay> {
   const server = new WebSocketServer({ host: "127.0.0.1", port: 0 });
   server.on("connection", (socket) => {
     socket.on("message", (data) => {

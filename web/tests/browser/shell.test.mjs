@@ -198,16 +198,19 @@ describe("relay lists", () => {
 
     await page.keyboard.press("Escape");
     await sheet.waitFor({ state: "detached" });
-    assert.equal(await page.evaluate(() => localStorage.getItem("bantrel-relay-storage").includes("relaySheetOpen")), false);
+    assert.equal(
+      await page.evaluate(() => localStorage.getItem("bantrel-relay-storage").includes("relaySheetOpen")),
+      false,
+    );
   });
 });
 
 describe("code loaded on demand", () => {
   // Scripts the start page names load at start; every other one is fetched later.
   const startScripts = () =>
-    [...fs.readFileSync(path.join(DIST_DIR, "index.html"), "utf8").matchAll(/(?:src|href)="(\/assets\/[^"]+\.js)"/g)].map(
-      (match) => match[1],
-    );
+    [
+      ...fs.readFileSync(path.join(DIST_DIR, "index.html"), "utf8").matchAll(/(?:src|href)="(\/assets\/[^"]+\.js)"/g),
+    ].map((match) => match[1]);
   const isLaterScript = (url) => {
     const { pathname } = new URL(url);
     return pathname.endsWith(".js") && !startScripts().includes(pathname);

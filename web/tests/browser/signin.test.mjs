@@ -43,8 +43,17 @@ describe("sign-in", () => {
   });
 
   const failures = [
-    { name: "signer not running", rejection: "UdsClientError(ServerNotRunning)", title: "Signer not running", help: true },
-    { name: "signer's socket failing", rejection: "login: UdsClientError(UdsSocketError)", title: "Connection to the signer failed" },
+    {
+      name: "signer not running",
+      rejection: "UdsClientError(ServerNotRunning)",
+      title: "Signer not running",
+      help: true,
+    },
+    {
+      name: "signer's socket failing",
+      rejection: "login: UdsClientError(UdsSocketError)",
+      title: "Connection to the signer failed",
+    },
     { name: "signer refuses", rejection: "ServerError(Rejected)", title: "Sign-in refused" },
     { name: "answer that is no npub", answer: "nsec1notakey", title: "Unexpected answer from the signer" },
     { name: "no desktop shell", noShell: true, title: "Not running in the desktop app" },

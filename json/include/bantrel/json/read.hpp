@@ -32,8 +32,7 @@ using NameObserver = std::function<void(std::size_t depth, const std::string& na
 
 // One JSON text, surrounded by nothing but white space (so holding no NUL
 // byte). The error is the reader's message, or one of the texts below.
-Result<Json, std::string> read(std::string_view text, const ReadLimits& limits = {},
-                               const NameObserver& observe = {});
+Result<Json, std::string> read(std::string_view text, const ReadLimits& limits = {}, const NameObserver& observe = {});
 
 // The error for text nested deeper than `max_depth`.
 std::string too_deep_message(std::size_t max_depth);

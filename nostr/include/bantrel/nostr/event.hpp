@@ -17,8 +17,8 @@ using Tags = std::vector<std::vector<std::string>>;
 // An event before signing. `id` is whatever the caller computed (maybe empty);
 // signing recomputes it.
 struct UnsignedNostrEvent {
-    std::string id;       // 64 lower-case hex digits
-    std::string pubkey;   // 64 lower-case hex digits, x-only key
+    std::string id;      // 64 lower-case hex digits
+    std::string pubkey;  // 64 lower-case hex digits, x-only key
     std::int64_t created_at = 0;
     std::int64_t kind = 0;
     Tags tags;
@@ -34,7 +34,7 @@ struct NostrEvent {
     std::int64_t kind = 0;
     Tags tags;
     std::string content;
-    std::string sig;      // 128 lower-case hex digits
+    std::string sig;  // 128 lower-case hex digits
     // Member names in the order they were read, every name including ones
     // outside the seven. Empty for events built in code.
     std::vector<std::string> member_order;
@@ -43,8 +43,8 @@ struct NostrEvent {
 };
 
 // The seven members of a signed event in their usual order.
-inline constexpr std::string_view event_member_names[] = {
-    "id", "pubkey", "created_at", "kind", "tags", "content", "sig"};
+inline constexpr std::string_view event_member_names[] = {"id",   "pubkey",  "created_at", "kind",
+                                                          "tags", "content", "sig"};
 
 // Object with id, pubkey, created_at, kind, tags, content in this order.
 nlohmann::ordered_json to_json(const UnsignedNostrEvent& event);

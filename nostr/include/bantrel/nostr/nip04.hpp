@@ -18,14 +18,11 @@ namespace bantrel::nostr::nip04 {
 inline constexpr std::size_t max_content_chars = 256 * 1024;
 
 // With a fresh random IV.
-Result<std::string, std::string> encrypt(std::string_view plaintext, const SecretKey& own,
-                                         const XOnlyPublicKey& peer);
+Result<std::string, std::string> encrypt(std::string_view plaintext, const SecretKey& own, const XOnlyPublicKey& peer);
 // With the given IV; for reproducing another implementation's output in tests.
-Result<std::string, std::string> encrypt(std::string_view plaintext, const SecretKey& own,
-                                         const XOnlyPublicKey& peer,
+Result<std::string, std::string> encrypt(std::string_view plaintext, const SecretKey& own, const XOnlyPublicKey& peer,
                                          std::span<const std::uint8_t, 16> iv);
 
-Result<std::string, std::string> decrypt(std::string_view content, const SecretKey& own,
-                                         const XOnlyPublicKey& peer);
+Result<std::string, std::string> decrypt(std::string_view content, const SecretKey& own, const XOnlyPublicKey& peer);
 
 }  // namespace bantrel::nostr::nip04

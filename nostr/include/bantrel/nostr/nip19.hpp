@@ -23,8 +23,8 @@ Result<XOnlyPublicKey, std::string> decode_npub(std::string_view text);
 
 // The address of an addressable event with optional relay hints.
 struct AddressPointer {
-    std::string identifier;       // the "d" tag value
-    std::string pubkey_hex;       // 64 lower-case hex digits
+    std::string identifier;  // the "d" tag value
+    std::string pubkey_hex;  // 64 lower-case hex digits
     std::uint32_t kind = 0;
     std::vector<std::string> relays;
 

@@ -47,8 +47,7 @@ struct MessageKeys {
     ~MessageKeys();
 };
 
-void message_keys(const ConversationKey& key, std::span<const std::uint8_t, 32> nonce,
-                  MessageKeys& out);
+void message_keys(const ConversationKey& key, std::span<const std::uint8_t, 32> nonce, MessageKeys& out);
 
 // The padded size of a plaintext of `unpadded` bytes (1 to 65535).
 std::size_t padded_length(std::size_t unpadded);

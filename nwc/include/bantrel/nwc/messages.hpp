@@ -39,8 +39,7 @@ struct WalletInfo {
 // Reads the info event of `wallet`: its methods from the content (separated
 // by white space), its encryptions from the "encryption" tag ("nip44_v2",
 // "nip04"); without that tag the wallet speaks NIP-04 only.
-Result<WalletInfo, std::string> read_info_event(const nostr::NostrEvent& event,
-                                                const nostr::XOnlyPublicKey& wallet);
+Result<WalletInfo, std::string> read_info_event(const nostr::NostrEvent& event, const nostr::XOnlyPublicKey& wallet);
 
 // NIP-44 v2 whenever the wallet offers it, NIP-04 only when it offers
 // nothing else and never offered NIP-44 v2 before (`nip44_v2_seen`): an info
@@ -51,29 +50,24 @@ Result<Encryption, std::string> choose_encryption(const WalletInfo& info, bool n
 // The signed pay_invoice request to the connection's wallet, signed with the
 // connection's secret. `expiration` (seconds since the epoch), when given,
 // tells the wallet to ignore a request it receives later.
-Result<nostr::NostrEvent, std::string> pay_invoice_request(const WalletConnection& connection,
-                                                           Encryption encryption,
-                                                           std::string_view invoice,
-                                                           std::int64_t created_at,
+Result<nostr::NostrEvent, std::string> pay_invoice_request(const WalletConnection& connection, Encryption encryption,
+                                                           std::string_view invoice, std::int64_t created_at,
                                                            std::optional<std::int64_t> expiration);
 
 // The signed lookup_invoice request for the payment of `payment_hash` (64 hex
 // digits), as pay_invoice_request signs and encrypts.
-Result<nostr::NostrEvent, std::string> lookup_invoice_request(const WalletConnection& connection,
-                                                              Encryption encryption,
-                                                              std::string_view payment_hash,
-                                                              std::int64_t created_at,
+Result<nostr::NostrEvent, std::string> lookup_invoice_request(const WalletConnection& connection, Encryption encryption,
+                                                              std::string_view payment_hash, std::int64_t created_at,
                                                               std::optional<std::int64_t> expiration);
 
 // The signed get_budget request (no parameters), as pay_invoice_request signs
 // and encrypts.
-Result<nostr::NostrEvent, std::string> get_budget_request(const WalletConnection& connection,
-                                                          Encryption encryption,
+Result<nostr::NostrEvent, std::string> get_budget_request(const WalletConnection& connection, Encryption encryption,
                                                           std::int64_t created_at,
                                                           std::optional<std::int64_t> expiration);
 
 struct Preimage {
-    std::string hex;                  // 64 lower-case hex digits, not yet checked against the invoice
+    std::string hex;                   // 64 lower-case hex digits, not yet checked against the invoice
     std::uint64_t fees_paid_msat = 0;  // routing fees the wallet reports (0 when it says nothing)
 };
 struct WalletError {
@@ -91,7 +85,7 @@ std::string error_text(const WalletError& error);
 // of a payment that settles later; INTERNAL, OTHER, codes we do not know)
 // leaves the outcome unknown.
 inline constexpr std::array<std::string_view, 7> nothing_attempted_codes = {
-    "RATE_LIMITED", "QUOTA_EXCEEDED",  "INSUFFICIENT_BALANCE",  "RESTRICTED",
+    "RATE_LIMITED", "QUOTA_EXCEEDED",  "INSUFFICIENT_BALANCE",   "RESTRICTED",
     "UNAUTHORIZED", "NOT_IMPLEMENTED", "UNSUPPORTED_ENCRYPTION",
 };
 bool proves_nothing_attempted(std::string_view code);
@@ -104,15 +98,14 @@ bool proves_nothing_attempted(std::string_view code);
 // result.fees_paid, when there, must be a whole number of msat.
 Result<PayInvoiceAnswer, std::string> read_pay_invoice_response(const nostr::NostrEvent& event,
                                                                 const WalletConnection& connection,
-                                                                Encryption encryption,
-                                                                std::string_view request_id);
+                                                                Encryption encryption, std::string_view request_id);
 
 // What pay_invoice's answer tells: a preimage is Paid (the caller checks it),
 // a code of nothing_attempted_codes NotPaid, any other code OutcomeUnknown.
 WalletOutcome outcome_of(const PayInvoiceAnswer& answer);
 
 struct InvoiceLookup {
-    std::string state;                // "pending", "settled", "accepted", "expired", "failed"; "" when absent
+    std::string state;                    // "pending", "settled", "accepted", "expired", "failed"; "" when absent
     std::optional<std::string> preimage;  // 64 lower-case hex digits when given
     std::uint64_t fees_paid_msat = 0;
 };
@@ -150,8 +143,7 @@ using GetBudgetAnswer = std::variant<WalletBudget, NoBudget, WalletError>;
 // and renewal_period (a text, one line of at most 40 characters) when given;
 // an empty result is NoBudget.
 Result<GetBudgetAnswer, std::string> read_get_budget_response(const nostr::NostrEvent& event,
-                                                              const WalletConnection& connection,
-                                                              Encryption encryption,
+                                                              const WalletConnection& connection, Encryption encryption,
                                                               std::string_view request_id);
 
 }  // namespace bantrel::nwc

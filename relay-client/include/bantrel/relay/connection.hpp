@@ -30,8 +30,9 @@ public:
 
     // Opens the connection: TCP, then TLS for wss:// (SNI and the certificate
     // checked for the URL's host name), then the WebSocket handshake.
-    static net::awaitable<Result<std::unique_ptr<RelayConnection>, std::string>> open(
-        const RelayUrl& url, net::ssl::context& tls, ConnectionLimits limits = {});
+    static net::awaitable<Result<std::unique_ptr<RelayConnection>, std::string>> open(const RelayUrl& url,
+                                                                                      net::ssl::context& tls,
+                                                                                      ConnectionLimits limits = {});
 
     virtual net::awaitable<Result<Ok, std::string>> send(std::string text) = 0;
     // The next message's text; an error once the connection has ended.

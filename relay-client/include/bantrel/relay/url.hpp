@@ -11,7 +11,7 @@ namespace bantrel::relay {
 
 struct RelayUrl {
     bool tls = true;
-    std::string host;    // lower case; an IPv6 address without its brackets
+    std::string host;  // lower case; an IPv6 address without its brackets
     std::uint16_t port = 443;
     std::string target;  // path and query, at least "/"
 

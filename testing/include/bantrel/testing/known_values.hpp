@@ -10,8 +10,7 @@ namespace bantrel::test {
 inline const std::string secret_key_hex = "0000000000000000000000000000000000000000000000000000000000000003";
 inline const std::string public_key_hex = "f9308a019258c31049344f85f89d5229b531c845836f99b08601f113bce036f9";
 // BIP-340 test vector 1's public key: someone else.
-inline const std::string other_public_key_hex =
-    "dff1d77f2a671c5f36183726db2341be58feae1da2deced843240f7b502ba659";
+inline const std::string other_public_key_hex = "dff1d77f2a671c5f36183726db2341be58feae1da2deced843240f7b502ba659";
 // x of the secp256k1 generator: a valid x-only key.
 inline const std::string generator_x = "79be667ef9dcbbac55a06295ce870b07029bfcdb2dce28d959f2815b16f81798";
 // 64 hex digits that name no point on the curve.

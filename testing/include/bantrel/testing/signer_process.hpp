@@ -19,9 +19,9 @@ const char* signer_program();
 
 // How the program is started, beyond its arguments.
 struct SignerLaunch {
-    std::optional<std::string> input;  // its standard input's bytes; else this process's
-    std::string working_directory;     // where it runs; else where this process does
-    bool core_dumps = false;           // RLIMIT_CORE at its hard limit, as `ulimit -c unlimited`
+    std::optional<std::string> input;    // its standard input's bytes; else this process's
+    std::string working_directory = {};  // where it runs; else where this process does
+    bool core_dumps = false;             // RLIMIT_CORE at its hard limit, as `ulimit -c unlimited`
 };
 
 // The program is killed when the thread that started it ends (the test

@@ -4,7 +4,10 @@ import { lazyComponent } from "@/shared/lib";
 import { profileDisplayName, profilePicture, useProfile } from "@/shared/profiles";
 
 // The menu's code (and the pop-up machinery it brings) loads after the header is drawn.
-const UserMenu = lazyComponent(() => import("./user-menu"), (m) => m.UserMenu);
+const UserMenu = lazyComponent(
+  () => import("./user-menu"),
+  (m) => m.UserMenu,
+);
 
 // The signed-in user's picture; pressing it opens the account menu.
 export function UserAvatar({ pubkey }: { pubkey: string }) {

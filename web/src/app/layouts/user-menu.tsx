@@ -24,9 +24,7 @@ export function UserMenu({ children, defaultOpen = false }: { children: ReactNod
       <DropdownMenuContent align="end" className="w-40">
         {pubkey && <DropdownMenuItem onSelect={() => navigate(PROFILE_PATH)}>Profile</DropdownMenuItem>}
         {pubkey && (
-          <DropdownMenuItem onSelect={() => navigate(`/u/${nip19.npubEncode(pubkey)}`)}>
-            Your Page
-          </DropdownMenuItem>
+          <DropdownMenuItem onSelect={() => navigate(`/u/${nip19.npubEncode(pubkey)}`)}>Your Page</DropdownMenuItem>
         )}
         <DropdownMenuItem onSelect={() => navigate("/settings")}>Settings</DropdownMenuItem>
         <DropdownMenuItem onSelect={() => setRelaySheetOpen(true)}>Relays</DropdownMenuItem>

@@ -44,7 +44,11 @@ export function ApplicationCard({ applicationEvent, bountyEvent, applications, p
           />
           {accepted && <span className="text-sm font-medium text-green-500">Solution Provided</span>}
           <PaidLabel paid={isPaid} />
-          <ApplicationMenu applicantEvent={applicationEvent} bountyEvent={bountyEvent} knownUnpaid={receiptsKnown && !isPaid && !chosen} />
+          <ApplicationMenu
+            applicantEvent={applicationEvent}
+            bountyEvent={bountyEvent}
+            knownUnpaid={receiptsKnown && !isPaid && !chosen}
+          />
         </div>
       </div>
       <p className="text-xs text-muted-foreground">Applied {eventAge(applicationEvent)}</p>

@@ -25,7 +25,12 @@ export function ApplicationMenu({ applicantEvent, bountyEvent, knownUnpaid }: Ap
         {withdrawable && <DropdownMenuItem onSelect={() => setConfirming(true)}>Delete</DropdownMenuItem>}
       </EventMenu>
       {withdrawable && (
-        <WithdrawConfirmation bounty={bountyEvent} application={applicantEvent} open={confirming} onOpenChange={setConfirming} />
+        <WithdrawConfirmation
+          bounty={bountyEvent}
+          application={applicantEvent}
+          open={confirming}
+          onOpenChange={setConfirming}
+        />
       )}
     </>
   );

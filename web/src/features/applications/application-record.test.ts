@@ -5,7 +5,15 @@ import { unsignedApplication } from "./application-record";
 
 const HUNTER = "1b84c5567b126440995d3ed5aaba0565d71e1834604819ff9c17f5e9d5dd078f";
 const bounty = finalizeEvent(
-  { kind: 30050, created_at: 1_700_000_000, content: "Do it", tags: [["d", "abc"], ["title", "T"]] },
+  {
+    kind: 30050,
+    created_at: 1_700_000_000,
+    content: "Do it",
+    tags: [
+      ["d", "abc"],
+      ["title", "T"],
+    ],
+  },
   new Uint8Array(32).fill(3),
 );
 // Events from the pool may carry more than their NIP-01 members; the copy

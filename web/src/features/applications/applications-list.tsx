@@ -36,13 +36,12 @@ export function ApplicationsList({ bounty, query, reward }: ApplicationsListProp
       </ul>
       {waiting && applications.length === 0 && <ListLoading text="Loading applications…" />}
       {noEvents && (
-        <EmptyListNotice
-          title="No applicants found"
-          description="There are no applicants to display at this time."
-        />
+        <EmptyListNotice title="No applicants found" description="There are no applicants to display at this time." />
       )}
       {/* The loading line says it already while nothing is shown. */}
-      {!(waiting && applications.length === 0) && <LoadMoreButton postsLength={applications.length} loading={busy} loadFn={loadMore} />}
+      {!(waiting && applications.length === 0) && (
+        <LoadMoreButton postsLength={applications.length} loading={busy} loadFn={loadMore} />
+      )}
     </div>
   );
 }

@@ -4,7 +4,14 @@
 import { useState } from "react";
 import { Lightbulb, SquareCheck, UserPlus, type LucideIcon } from "lucide-react";
 import { usePayoutWarning } from "@/features/profile";
-import { applicationStatus, bountyReward, bountyStatus, type ApplicationEvent, type ApplicationStatus, type BountyEvent } from "@/shared/model";
+import {
+  applicationStatus,
+  bountyReward,
+  bountyStatus,
+  type ApplicationEvent,
+  type ApplicationStatus,
+  type BountyEvent,
+} from "@/shared/model";
 import { Button } from "@/shared/ui/button";
 import { useApply } from "./api/use-apply";
 import { useOwnApplication } from "./api/use-own-application";

@@ -36,7 +36,13 @@ export function GithubBadge({ pubkey }: { pubkey: string }) {
   const link = typeof user === "string" ? githubProfileUrl(user) : undefined;
   if (!verifiedKey || verified !== verifiedKey || !link) return null;
   return (
-    <a href={link} target="_blank" rel="noopener noreferrer" data-testid="github-badge" className="relative inline-flex">
+    <a
+      href={link}
+      target="_blank"
+      rel="noopener noreferrer"
+      data-testid="github-badge"
+      className="relative inline-flex"
+    >
       <Badge variant="secondary" className="gap-1 rounded-md">
         <GithubMark className="size-3.5" />
         <span className="hidden sm:inline">{user as string}</span>

@@ -9,7 +9,10 @@ const bountyWith = (status: string): NostrEvent => ({
   pubkey: POSTER,
   created_at: 1,
   kind: 30050,
-  tags: [["d", "x"], ["s", status]],
+  tags: [
+    ["d", "x"],
+    ["s", status],
+  ],
   content: "",
   sig: "",
 });

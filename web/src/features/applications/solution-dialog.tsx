@@ -15,7 +15,15 @@ type SolutionDialogProps = {
   busy: boolean;
 };
 
-export function SolutionDialog({ open, onOpenChange, reward, message, onMessageChange, onSubmit, busy }: SolutionDialogProps) {
+export function SolutionDialog({
+  open,
+  onOpenChange,
+  reward,
+  message,
+  onMessageChange,
+  onSubmit,
+  busy,
+}: SolutionDialogProps) {
   return (
     <Dialog open={open} onOpenChange={onOpenChange}>
       <DialogContent className="max-w-[425px]">

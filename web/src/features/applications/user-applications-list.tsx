@@ -13,7 +13,15 @@ import {
   useRefreshRequest,
 } from "@/shared/components";
 import { eventAge } from "@/shared/lib";
-import { applicationStatus, bountyPath, bountyReward, bountyStatus, bountyTitle, type ApplicationEvent, type BountyEvent } from "@/shared/model";
+import {
+  applicationStatus,
+  bountyPath,
+  bountyReward,
+  bountyStatus,
+  bountyTitle,
+  type ApplicationEvent,
+  type BountyEvent,
+} from "@/shared/model";
 import { useSubRelays } from "@/shared/stores";
 import { appliedBountyPointer, useAppliedBounties, useUserApplications } from "./api/use-user-applications";
 
@@ -37,7 +45,12 @@ export function UserApplicationsList({ pubkey }: { pubkey: string }) {
           const address = appliedBountyPointer(application)?.address;
           return (
             <li key={application.id}>
-              <AppliedBountyRow application={application} bounty={address ? bounties.get(address) : undefined} checking={checking} waiting={waiting} />
+              <AppliedBountyRow
+                application={application}
+                bounty={address ? bounties.get(address) : undefined}
+                checking={checking}
+                waiting={waiting}
+              />
             </li>
           );
         })}
@@ -50,7 +63,9 @@ export function UserApplicationsList({ pubkey }: { pubkey: string }) {
           <EmptyListNotice title="No applications yet" description="The bounties you apply to are listed here." />
         ))}
       {/* The loading line says it already while nothing is shown. */}
-      {!(waiting && applications.length === 0) && <LoadMoreButton postsLength={applications.length} loading={busy} loadFn={loadMore} />}
+      {!(waiting && applications.length === 0) && (
+        <LoadMoreButton postsLength={applications.length} loading={busy} loadFn={loadMore} />
+      )}
     </div>
   );
 }
@@ -88,7 +103,11 @@ function AppliedBountyRow({ application, bounty, checking, waiting }: RowProps) 
     );
   }
   return (
-    <Link to={bountyPath(bounty, relays)} data-testid="applied-bounty" className={`${className} transition-colors hover:bg-accent/50`}>
+    <Link
+      to={bountyPath(bounty, relays)}
+      data-testid="applied-bounty"
+      className={`${className} transition-colors hover:bg-accent/50`}
+    >
       {body}
     </Link>
   );

@@ -17,7 +17,8 @@ export function WithdrawApplicationDialog({ open, onOpenChange, onConfirm, busy 
         <DialogHeader>
           <DialogTitle>Withdraw this application?</DialogTitle>
           <DialogDescription>
-            Your application and its solution leave the bounty. Relays are asked to delete them, but some may keep copies.
+            Your application and its solution leave the bounty. Relays are asked to delete them, but some may keep
+            copies.
           </DialogDescription>
         </DialogHeader>
         <DialogFooter>

@@ -23,17 +23,29 @@ describe("BountyFormSchema", () => {
     ["a title of four spaces (nothing is trimmed)", { title: "    " }, {}],
     // Two characters, four UTF-16 code units: counted as four.
     ["a title of two astral characters", { title: "😀😀" }, {}],
-    ["a title of 41 astral characters (82 code units)", { title: "😀".repeat(41) }, { title: "title must be under 80 characters." }],
+    [
+      "a title of 41 astral characters (82 code units)",
+      { title: "😀".repeat(41) },
+      { title: "title must be under 80 characters." },
+    ],
     ["an empty description", { description: "" }, { description: "description is required." }],
     ["the untouched template", { description: BOUNTY_FORM_DEFAULTS.description }, {}],
     ["no tag", { tag: "" }, { tag: "you must select a tag" }],
     ["an empty reward (0)", { reward: "" }, { reward: "reward must be greater than 0." }],
     ["the untouched reward 0", { reward: "0" }, { reward: "reward must be greater than 0." }],
     ["a fractional reward", { reward: "1.5" }, { reward: "reward must be an integer." }],
-    ["a negative fraction (only the first rule's message)", { reward: "-0.5" }, { reward: "reward must be an integer." }],
+    [
+      "a negative fraction (only the first rule's message)",
+      { reward: "-0.5" },
+      { reward: "reward must be an integer." },
+    ],
     ["a reward that is no number", { reward: "abc" }, { reward: "reward must be an integer." }],
     ["a reward of one billion", { reward: "1000000000" }, { reward: "reward must be less than 1,000,000,000." }],
-    ["a reward of one billion in exponent form", { reward: "1e9" }, { reward: "reward must be less than 1,000,000,000." }],
+    [
+      "a reward of one billion in exponent form",
+      { reward: "1e9" },
+      { reward: "reward must be less than 1,000,000,000." },
+    ],
     ["a reward of 999,999,999", { reward: "999999999" }, {}],
     [
       "several failing fields at once",

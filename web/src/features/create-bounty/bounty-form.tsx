@@ -33,7 +33,16 @@ type BountyFormProps = {
   submitting: boolean;
 };
 
-export function BountyForm({ heading, submitLabel, pristine, draftKey, rewardLocked, withNotify, onSubmit, submitting }: BountyFormProps) {
+export function BountyForm({
+  heading,
+  submitLabel,
+  pristine,
+  draftKey,
+  rewardLocked,
+  withNotify,
+  onSubmit,
+  submitting,
+}: BountyFormProps) {
   const [initial] = useState(() => readDraft(draftKey) ?? pristine);
   const {
     register,
@@ -87,7 +96,8 @@ export function BountyForm({ heading, submitLabel, pristine, draftKey, rewardLoc
     }, focusFirstFailing)(event);
     // A submission that passed the checks but was not published (the signer
     // refused, say: the draft is still there) does not turn on checking while typing.
-    if (passedChecks.current && hasDraft(draftKey)) reset(undefined, { keepValues: true, keepDefaultValues: true, keepDirty: true, keepTouched: true });
+    if (passedChecks.current && hasDraft(draftKey))
+      reset(undefined, { keepValues: true, keepDefaultValues: true, keepDirty: true, keepTouched: true });
   }
 
   const invalid = (field: keyof BountyFormInput) => ({
@@ -116,10 +126,23 @@ export function BountyForm({ heading, submitLabel, pristine, draftKey, rewardLoc
         </FormRow>
         <FormRow label="Reward" field="reward" error={errors.reward?.message}>
           {rewardLocked === undefined ? (
-            <Input id="reward" type="number" placeholder="Value in sats" {...invalid("reward")} {...register("reward")} />
+            <Input
+              id="reward"
+              type="number"
+              placeholder="Value in sats"
+              {...invalid("reward")}
+              {...register("reward")}
+            />
           ) : (
             <>
-              <Input id="reward" type="number" value={pristine.reward} disabled aria-describedby="reward-locked" readOnly />
+              <Input
+                id="reward"
+                type="number"
+                value={pristine.reward}
+                disabled
+                aria-describedby="reward-locked"
+                readOnly
+              />
               <p id="reward-locked" className="text-sm text-muted-foreground">
                 {rewardLocked}
               </p>

@@ -13,7 +13,9 @@ type LeaveGuardProps = {
 };
 
 export function LeaveGuard({ unsaved, onDiscard }: LeaveGuardProps) {
-  const blocker = useBlocker(({ currentLocation, nextLocation }) => currentLocation.pathname !== nextLocation.pathname && unsaved());
+  const blocker = useBlocker(
+    ({ currentLocation, nextLocation }) => currentLocation.pathname !== nextLocation.pathname && unsaved(),
+  );
 
   useEffect(() => {
     const ask = (event: BeforeUnloadEvent) => {

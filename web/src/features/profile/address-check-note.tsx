@@ -13,7 +13,10 @@ export function AddressCheckNote({ state }: { state: AddressCheckState | undefin
   let tone = "text-muted-foreground";
   if (!result) text = "Checking the Lightning address…";
   else if (result.usable) {
-    const range = result.minSats !== undefined && result.maxSats !== undefined ? ` (${formatNumber(result.minSats)} to ${formatNumber(result.maxSats)} sats)` : "";
+    const range =
+      result.minSats !== undefined && result.maxSats !== undefined
+        ? ` (${formatNumber(result.minSats)} to ${formatNumber(result.maxSats)} sats)`
+        : "";
     text = `Can receive payments${range}`;
     tone = "text-green-600 dark:text-green-500";
   } else {

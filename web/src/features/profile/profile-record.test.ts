@@ -6,7 +6,13 @@ import { fieldsOf, type ProfileFields } from "./profile-fields";
 import { mergedProfileContent, unsignedProfile } from "./profile-record";
 
 const EMPTY: ProfileFields = { name: "", display_name: "", about: "", picture: "", website: "", lud16: "" };
-const OTHERS = { nip05: "ann@example.com", banner: "https://img.example/b.png", lud06: "lnurl1xyz", custom: { nested: [1, 2] }, bot: false };
+const OTHERS = {
+  nip05: "ann@example.com",
+  banner: "https://img.example/b.png",
+  lud06: "lnurl1xyz",
+  custom: { nested: [1, 2] },
+  bot: false,
+};
 
 describe("mergedProfileContent", () => {
   const previous = JSON.stringify({ name: "Ann", ...OTHERS, about: "Old\nlines", lud16: "ann@old.example" });
@@ -17,8 +23,16 @@ describe("mergedProfileContent", () => {
     ["a new address", { lud16: "ann@ln.test" }, { name: "Ann", ...OTHERS, about: "Old\nlines", lud16: "ann@ln.test" }],
     ["a field emptied", { name: "" }, { ...OTHERS, about: "Old\nlines", lud16: "ann@old.example" }],
     ["a field of spaces only", { lud16: "   " }, { name: "Ann", ...OTHERS, about: "Old\nlines" }],
-    ["a new field", { website: " https://ann.example " }, { name: "Ann", ...OTHERS, about: "Old\nlines", lud16: "ann@old.example", website: "https://ann.example" }],
-    ["about with its spaces", { about: "  Indented\n" }, { name: "Ann", ...OTHERS, about: "  Indented\n", lud16: "ann@old.example" }],
+    [
+      "a new field",
+      { website: " https://ann.example " },
+      { name: "Ann", ...OTHERS, about: "Old\nlines", lud16: "ann@old.example", website: "https://ann.example" },
+    ],
+    [
+      "about with its spaces",
+      { about: "  Indented\n" },
+      { name: "Ann", ...OTHERS, about: "  Indented\n", lud16: "ann@old.example" },
+    ],
   ])("%s: every other field stays", (_name, changes, expected) => {
     const merged = JSON.parse(mergedProfileContent(previous, initial, { ...initial, ...changes }));
     expect(merged).toEqual(expected);
@@ -33,7 +47,11 @@ describe("mergedProfileContent", () => {
     const odd = JSON.stringify({ name: "Ann", picture: 7 });
     const shown = fieldsOf({ name: "Ann" });
     expect(shown.picture).toBe("");
-    expect(JSON.parse(mergedProfileContent(odd, shown, { ...shown, about: "Hi" }))).toEqual({ name: "Ann", picture: 7, about: "Hi" });
+    expect(JSON.parse(mergedProfileContent(odd, shown, { ...shown, about: "Hi" }))).toEqual({
+      name: "Ann",
+      picture: 7,
+      about: "Hi",
+    });
   });
 
   it.each([
@@ -50,13 +68,31 @@ describe("unsignedProfile", () => {
   const now = 1_700_000_000_000;
 
   it("replaces the newest profile: its tags, a later created_at", () => {
-    const previous = fakeEvent({ kind: 0, pubkey, created_at: now / 1000 + 5, content: '{"name":"Ann"}', tags: [["i", "github:ann", "proof"], ["alt", "profile"]] });
-    const event = unsignedProfile(pubkey, previous, fieldsOf({ name: "Ann" }), { ...fieldsOf({ name: "Ann" }), lud16: "ann@ln.test" }, now);
+    const previous = fakeEvent({
+      kind: 0,
+      pubkey,
+      created_at: now / 1000 + 5,
+      content: '{"name":"Ann"}',
+      tags: [
+        ["i", "github:ann", "proof"],
+        ["alt", "profile"],
+      ],
+    });
+    const event = unsignedProfile(
+      pubkey,
+      previous,
+      fieldsOf({ name: "Ann" }),
+      { ...fieldsOf({ name: "Ann" }), lud16: "ann@ln.test" },
+      now,
+    );
     expect(event).toEqual({
       pubkey,
       kind: 0,
       created_at: previous.created_at + 1,
-      tags: [["i", "github:ann", "proof"], ["alt", "profile"]],
+      tags: [
+        ["i", "github:ann", "proof"],
+        ["alt", "profile"],
+      ],
       content: '{"name":"Ann","lud16":"ann@ln.test"}',
     });
     expect(event.tags[0]).not.toBe(previous.tags[0]);

@@ -15,7 +15,9 @@ function rawObject(content: string | undefined): Record<string, unknown> {
   if (!content) return {};
   try {
     const parsed: unknown = JSON.parse(content);
-    return typeof parsed === "object" && parsed !== null && !Array.isArray(parsed) ? { ...(parsed as Record<string, unknown>) } : {};
+    return typeof parsed === "object" && parsed !== null && !Array.isArray(parsed)
+      ? { ...(parsed as Record<string, unknown>) }
+      : {};
   } catch {
     return {};
   }
@@ -27,7 +29,11 @@ function rawObject(content: string | undefined): Record<string, unknown> {
  * emptied is removed. An untouched field keeps its value even when it was
  * no text the form could show.
  */
-export function mergedProfileContent(previous: string | undefined, initial: ProfileFields, edited: ProfileFields): string {
+export function mergedProfileContent(
+  previous: string | undefined,
+  initial: ProfileFields,
+  edited: ProfileFields,
+): string {
   const content = rawObject(previous);
   for (const { key } of PROFILE_FIELDS) {
     if (edited[key] === initial[key]) continue;

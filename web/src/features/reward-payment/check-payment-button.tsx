@@ -15,9 +15,15 @@ function tell(outcome: CheckOutcome | undefined): void {
   if (!outcome) return;
   if (outcome.kind === "paid") {
     const evidence = outcome.byReceipt ? "A receipt on your relays shows" : "Your signer reports";
-    toast.success("Payment confirmed", { description: `${evidence} that the reward was paid. Complete the bounty now.` });
+    toast.success("Payment confirmed", {
+      description: `${evidence} that the reward was paid. Complete the bounty now.`,
+    });
   } else if (outcome.kind === "not paid") {
-    showFailureNotice({ title: "Not paid", description: "The payment was not made. Nothing was paid; you can pay again.", details: outcome.reason });
+    showFailureNotice({
+      title: "Not paid",
+      description: "The payment was not made. Nothing was paid; you can pay again.",
+      details: outcome.reason,
+    });
   } else {
     showFailureNotice(paymentFailureNotice(new PaymentFailure(outcome.reason, "unknown")), "warning");
   }

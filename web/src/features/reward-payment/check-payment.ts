@@ -11,9 +11,7 @@ import { useRewardLedger } from "./reward-ledger";
 import { askSigner, watchReceipt } from "./zap-payment";
 
 export type CheckOutcome =
-  | { kind: "paid"; byReceipt: boolean }
-  | { kind: "not paid"; reason: string }
-  | { kind: "unknown"; reason: string };
+  { kind: "paid"; byReceipt: boolean } | { kind: "not paid"; reason: string } | { kind: "unknown"; reason: string };
 
 // A relay that stays silent costs one query's wait, not the check.
 async function receiptsOf(relays: readonly string[], payment: RewardPayment, poster: string) {
@@ -25,7 +23,12 @@ async function receiptsOf(relays: readonly string[], payment: RewardPayment, pos
   }
 }
 
-async function check(relays: readonly string[], address: string, payment: RewardPayment, poster: string): Promise<CheckOutcome> {
+async function check(
+  relays: readonly string[],
+  address: string,
+  payment: RewardPayment,
+  poster: string,
+): Promise<CheckOutcome> {
   const receipts = await receiptsOf(relays, payment, poster);
   if (receipts.length > 0) {
     fileReceipts(payment.applicationId, receipts);
@@ -33,14 +36,19 @@ async function check(relays: readonly string[], address: string, payment: Reward
     return { kind: "paid", byReceipt: true };
   }
   const outcome = await askSigner(address, payment, true);
-  if (outcome instanceof PaymentFailure) return { kind: outcome.unknown ? "unknown" : "not paid", reason: outcome.reason };
+  if (outcome instanceof PaymentFailure)
+    return { kind: outcome.unknown ? "unknown" : "not paid", reason: outcome.reason };
   // Paid: its receipt, once it shows, is filed for the "Paid" label.
   void watchReceipt(relays, payment, poster);
   return { kind: "paid", byReceipt: false };
 }
 
 /** Resolves the bounty's payment of unknown outcome; undefined when another payment of the bounty is under way. */
-export async function checkPayment(relays: readonly string[], bounty: BountyEvent, payment: RewardPayment): Promise<CheckOutcome | undefined> {
+export async function checkPayment(
+  relays: readonly string[],
+  bounty: BountyEvent,
+  payment: RewardPayment,
+): Promise<CheckOutcome | undefined> {
   const address = bountyAddress(bounty);
   if (!beginPayment(address, payment.hunter)) return undefined;
   beginChecking(address);

@@ -13,10 +13,21 @@ const POSTER = getPublicKey(posterKey);
 const HUNTER = "b".repeat(64);
 
 function bounty(tags: string[][], created_at = 1_700_000_000): NostrEvent {
-  return finalizeEvent({ kind: 30050, created_at, tags, content: "## Problem\n\nFix *it*.", pubkey: POSTER } as never, posterKey);
+  return finalizeEvent(
+    { kind: 30050, created_at, tags, content: "## Problem\n\nFix *it*.", pubkey: POSTER } as never,
+    posterKey,
+  );
 }
 
-const OPEN = [["d", "fix-it"], ["title", "Fix it"], ["s", "open"], ["reward", "21"], ["c", "BTC"], ["t", "nostr"], ["t", "lightning"]];
+const OPEN = [
+  ["d", "fix-it"],
+  ["title", "Fix it"],
+  ["s", "open"],
+  ["reward", "21"],
+  ["c", "BTC"],
+  ["t", "nostr"],
+  ["t", "lightning"],
+];
 const application = fakeEvent({ kind: 30051, pubkey: HUNTER });
 
 describe("completedBounty", () => {
@@ -27,14 +38,24 @@ describe("completedBounty", () => {
     const open = bounty(OPEN);
     const record = completedBounty(open, application, relays, NOW_MS);
     expect(record?.tags).toEqual([
-      ["d", "fix-it"], ["title", "Fix it"], ["s", "complete"], ["reward", "21"], ["c", "BTC"],
-      ["p", HUNTER], e, ["t", "nostr"], ["t", "lightning"],
+      ["d", "fix-it"],
+      ["title", "Fix it"],
+      ["s", "complete"],
+      ["reward", "21"],
+      ["c", "BTC"],
+      ["p", HUNTER],
+      e,
+      ["t", "nostr"],
+      ["t", "lightning"],
     ]);
     expect(record).toMatchObject({ kind: 30050, content: open.content, created_at: 1_700_000_100 });
   });
 
   it("keeps a bounty without topics without t, and is later than a bounty of this very second", () => {
-    const open = bounty(OPEN.filter(([name]) => name !== "t"), 1_700_000_100);
+    const open = bounty(
+      OPEN.filter(([name]) => name !== "t"),
+      1_700_000_100,
+    );
     const record = completedBounty(open, application, [], NOW_MS);
     expect(record?.tags.map(([name]) => name)).toEqual(["d", "title", "s", "reward", "c", "p", "e"]);
     expect(record?.created_at).toBe(1_700_000_101);

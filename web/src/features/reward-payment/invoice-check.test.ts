@@ -13,7 +13,9 @@ const nodeSecretKey = secp256k1.utils.randomSecretKey();
 const paymentHash = sha256(randomBytes(32));
 const hashOf = (text: string) => sha256(new TextEncoder().encode(text));
 
-function invoice(change: { amountMsat?: number; description?: string; timestamp?: number; expirySeconds?: number } = {}) {
+function invoice(
+  change: { amountMsat?: number; description?: string; timestamp?: number; expirySeconds?: number } = {},
+) {
   const { description = REQUEST_TEXT, ...rest } = change;
   return encodeInvoice({
     nodeSecretKey,
@@ -26,7 +28,8 @@ function invoice(change: { amountMsat?: number; description?: string; timestamp?
   });
 }
 
-const check = (text: string) => checkZapInvoice(text, { amountMsat: "21000", zapRequestText: REQUEST_TEXT, nowMs: NOW_S * 1000 });
+const check = (text: string) =>
+  checkZapInvoice(text, { amountMsat: "21000", zapRequestText: REQUEST_TEXT, nowMs: NOW_S * 1000 });
 
 describe("checkZapInvoice", () => {
   it("answers the payment hash and the expiry of an invoice that passes", () => {
@@ -37,10 +40,22 @@ describe("checkZapInvoice", () => {
   });
 
   it.each([
-    ["1000 msat more", invoice({ amountMsat: 22_000 }), "The invoice asks for 22000 millisatoshis instead of the 21000 of this zap."],
-    ["1 msat less", invoice({ amountMsat: 20_999 }), "The invoice asks for 20999 millisatoshis instead of the 21000 of this zap."],
+    [
+      "1000 msat more",
+      invoice({ amountMsat: 22_000 }),
+      "The invoice asks for 22000 millisatoshis instead of the 21000 of this zap.",
+    ],
+    [
+      "1 msat less",
+      invoice({ amountMsat: 20_999 }),
+      "The invoice asks for 20999 millisatoshis instead of the 21000 of this zap.",
+    ],
     ["no amount", invoice({ amountMsat: undefined }), "The invoice names no amount."],
-    ["another description", invoice({ description: `${REQUEST_TEXT} ` }), "The invoice is not for this zap request: its description hash differs."],
+    [
+      "another description",
+      invoice({ description: `${REQUEST_TEXT} ` }),
+      "The invoice is not for this zap request: its description hash differs.",
+    ],
     ["an expired invoice", invoice({ timestamp: NOW_S - 3601, expirySeconds: 3600 }), "The invoice has expired."],
     ["one expiring now", invoice({ timestamp: NOW_S - 600, expirySeconds: 600 }), "The invoice has expired."],
     ["text that is no invoice", "lnbc1nonsense", "The Lightning service answered with an invoice that cannot be read."],

@@ -29,12 +29,17 @@ export interface CheckedInvoice {
 }
 
 /** The invoice's payment hash and expiry when it passes every check; a ZapFailure naming the problem otherwise. */
-export function checkZapInvoice(invoice: string, { amountMsat, zapRequestText, nowMs = Date.now() }: ExpectedInvoice): CheckedInvoice {
+export function checkZapInvoice(
+  invoice: string,
+  { amountMsat, zapRequestText, nowMs = Date.now() }: ExpectedInvoice,
+): CheckedInvoice {
   let decoded: DecodedInvoice;
   try {
     decoded = decode(invoice);
   } catch (error) {
-    throw new ZapFailure(`The Lightning service answered with an invoice that cannot be read. ${NOTHING_PAID}`, { cause: error });
+    throw new ZapFailure(`The Lightning service answered with an invoice that cannot be read. ${NOTHING_PAID}`, {
+      cause: error,
+    });
   }
   const amount = field(decoded, "amount");
   if (typeof amount !== "string") throw refuse("The invoice names no amount.");
@@ -49,6 +54,7 @@ export function checkZapInvoice(invoice: string, { amountMsat, zapRequestText, n
   const expiresAt = (Number(timestamp) + (typeof expiry === "number" ? expiry : DEFAULT_EXPIRY_SECONDS)) * 1000;
   if (!(expiresAt > nowMs)) throw refuse("The invoice has expired.");
   const paymentHash = field(decoded, "payment_hash");
-  if (typeof paymentHash !== "string" || !/^[0-9a-f]{64}$/.test(paymentHash)) throw refuse("The invoice has no payment hash.");
+  if (typeof paymentHash !== "string" || !/^[0-9a-f]{64}$/.test(paymentHash))
+    throw refuse("The invoice has no payment hash.");
   return { paymentHash, expiresAt };
 }

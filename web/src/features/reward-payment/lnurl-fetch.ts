@@ -3,7 +3,14 @@
 import type { NostrEvent } from "nostr-tools";
 import { getTagValue } from "@/shared/events";
 import { profileContent } from "@/shared/profiles";
-import { errorReason, invoiceRequestUrl, payRequestTarget, readInvoice, readZapEndpoint, type ZapEndpoint } from "./lnurl-pay";
+import {
+  errorReason,
+  invoiceRequestUrl,
+  payRequestTarget,
+  readInvoice,
+  readZapEndpoint,
+  type ZapEndpoint,
+} from "./lnurl-pay";
 import { ZapFailure } from "./zap-failure";
 import { zapRequestText } from "./zap-request";
 

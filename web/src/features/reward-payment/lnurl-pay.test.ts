@@ -4,14 +4,25 @@ import { describe, expect, it } from "vitest";
 import { bech32 } from "@scure/base";
 import { payRequestTarget, readPayLimits } from "./lnurl-pay";
 
-const lnurl = (url: string, prefix = "lnurl") => bech32.encode(prefix, bech32.toWords(new TextEncoder().encode(url)), false);
+const lnurl = (url: string, prefix = "lnurl") =>
+  bech32.encode(prefix, bech32.toWords(new TextEncoder().encode(url)), false);
 const PAY_URL = "https://ln.test/lnurlp/hunter?tag=x";
 
 describe("payRequestTarget", () => {
   it.each([
     ["a Lightning address", { lud16: "hunter@ln.test" }, "https://ln.test/.well-known/lnurlp/hunter", "hunter@ln.test"],
-    ["one with a further @", { lud16: "hunter@ln.test@other.test" }, "https://ln.test/.well-known/lnurlp/hunter", "hunter@ln.test@other.test"],
-    ["an address before an LNURL", { lud16: "hunter@ln.test", lud06: lnurl("https://other.test/p") }, "https://ln.test/.well-known/lnurlp/hunter", "hunter@ln.test"],
+    [
+      "one with a further @",
+      { lud16: "hunter@ln.test@other.test" },
+      "https://ln.test/.well-known/lnurlp/hunter",
+      "hunter@ln.test@other.test",
+    ],
+    [
+      "an address before an LNURL",
+      { lud16: "hunter@ln.test", lud06: lnurl("https://other.test/p") },
+      "https://ln.test/.well-known/lnurlp/hunter",
+      "hunter@ln.test",
+    ],
     ["an LNURL", { lud06: lnurl(PAY_URL) }, PAY_URL, "LNURL at ln.test"],
     ["an LNURL in capitals", { lud06: lnurl(PAY_URL).toUpperCase() }, PAY_URL, "LNURL at ln.test"],
     ["an onion LNURL over http", { lud06: lnurl("http://abc.onion/p") }, "http://abc.onion/p", "LNURL at abc.onion"],

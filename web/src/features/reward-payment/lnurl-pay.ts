@@ -77,7 +77,9 @@ const isRecord = (value: unknown): value is Record<string, unknown> =>
 /** The reason of an answer {"status":"ERROR","reason":…}, or undefined for any other answer. */
 export function errorReason(answer: unknown): string | undefined {
   if (!isRecord(answer) || answer.status !== ERROR_STATUS) return undefined;
-  return typeof answer.reason === "string" && answer.reason !== "" ? answer.reason : "The Lightning service reported an error.";
+  return typeof answer.reason === "string" && answer.reason !== ""
+    ? answer.reason
+    : "The Lightning service reported an error.";
 }
 
 /** Callback and receipt key of a pay-request description that allows Nostr zaps; undefined otherwise. */
@@ -94,7 +96,8 @@ export interface PayLimits {
   maxSendable: number;
 }
 
-const isAmount = (value: unknown): value is number => typeof value === "number" && Number.isSafeInteger(value) && value > 0;
+const isAmount = (value: unknown): value is number =>
+  typeof value === "number" && Number.isSafeInteger(value) && value > 0;
 
 /** minSendable and maxSendable of a pay-request description (LUD-06); undefined when absent or contradictory. */
 export function readPayLimits(answer: unknown): PayLimits | undefined {

@@ -34,7 +34,12 @@ type PayButtonProps = {
 type Step = "closed" | "confirm" | "confirm-risk";
 
 // Whether paying may go ahead: false, after saying why, when it must not.
-async function mayPay(bounty: BountyEvent, applications: readonly ApplicationEvent[], relays: readonly string[], secondReward: boolean) {
+async function mayPay(
+  bounty: BountyEvent,
+  applications: readonly ApplicationEvent[],
+  relays: readonly string[],
+  secondReward: boolean,
+) {
   const problem = await completionProblem(bounty);
   if (problem) {
     showFailureNotice(problem);
@@ -55,7 +60,15 @@ async function mayPay(bounty: BountyEvent, applications: readonly ApplicationEve
   return true;
 }
 
-export function PayButton({ bounty, application, applications, recipientMetadata, earlier, label, disabled }: PayButtonProps) {
+export function PayButton({
+  bounty,
+  application,
+  applications,
+  recipientMetadata,
+  earlier,
+  label,
+  disabled,
+}: PayButtonProps) {
   const relays = useSubRelays();
   const [step, setStep] = useState<Step>("closed");
   const profile = profileContent(recipientMetadata);

@@ -96,7 +96,8 @@ type RiskDialogProps = {
 };
 
 function riskText(hunterName: string, { hunterName: earlierName, certain }: EarlierPayment): string {
-  if (certain) return `This bounty's reward was already paid to ${earlierName}. Paying ${hunterName} now pays the reward a second time.`;
+  if (certain)
+    return `This bounty's reward was already paid to ${earlierName}. Paying ${hunterName} now pays the reward a second time.`;
   if (earlierName === hunterName) {
     return (
       `An earlier payment to ${hunterName} for this bounty may have gone through: its outcome is unknown. ` +

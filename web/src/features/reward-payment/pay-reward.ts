@@ -16,7 +16,8 @@ export function showPaymentFailure(failure: ZapFailure | PaymentFailure): void {
   // Signed in with another key than the signer's: only signing in again helps.
   if (failure.cause instanceof SigningFailure && failure.cause.kind === "different key") {
     showFailureNotice(signingFailureNotice(failure.cause));
-  } else if (!(failure instanceof PaymentFailure)) toast.error("Zap failed", { description: failure.description ?? GENERAL_ZAP_FAILURE });
+  } else if (!(failure instanceof PaymentFailure))
+    toast.error("Zap failed", { description: failure.description ?? GENERAL_ZAP_FAILURE });
   else showFailureNotice(paymentFailureNotice(failure), failure.unknown ? "warning" : "error");
 }
 
@@ -30,7 +31,13 @@ export interface RewardPress {
   secondReward?: boolean;
 }
 
-export function payReward({ relays, bounty, application, recipientMetadata, secondReward }: RewardPress): Promise<void> {
+export function payReward({
+  relays,
+  bounty,
+  application,
+  recipientMetadata,
+  secondReward,
+}: RewardPress): Promise<void> {
   if (!useSession.getState().pubkey) return Promise.resolve();
   return zap(relays, {
     bounty,

@@ -39,5 +39,10 @@ export async function checkReceiving(profile: ProfileContent): Promise<Receiving
   const limits = readPayLimits(answer);
   if (!limits) return { usable: true, label: target.label };
   // A service counts in millisatoshis; only whole satoshis within its range can be paid.
-  return { usable: true, label: target.label, minSats: Math.ceil(limits.minSendable / 1000), maxSats: Math.floor(limits.maxSendable / 1000) };
+  return {
+    usable: true,
+    label: target.label,
+    minSats: Math.ceil(limits.minSendable / 1000),
+    maxSats: Math.floor(limits.maxSendable / 1000),
+  };
 }

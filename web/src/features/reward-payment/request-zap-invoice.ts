@@ -47,6 +47,9 @@ export async function requestZapInvoice({
   const { callback, nostrPubkey } = await fetchZapCallback(recipientMetadata);
   const invoice = await fetchZapInvoice(callback, zapRequest);
   const amountMsat = millisatoshis(amount);
-  const { paymentHash, expiresAt } = checkZapInvoice(invoice, { amountMsat, zapRequestText: zapRequestText(zapRequest) });
+  const { paymentHash, expiresAt } = checkZapInvoice(invoice, {
+    amountMsat,
+    zapRequestText: zapRequestText(zapRequest),
+  });
   return { invoice, paymentHash, expiresAt, amountMsat, zapRequest, nostrPubkey };
 }

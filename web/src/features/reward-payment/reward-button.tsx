@@ -32,7 +32,17 @@ export type RewardButtonProps = {
   recipientMetadata: NostrEvent;
 };
 
-function Note({ testId, tone, title, children }: { testId: string; tone: "info" | "warn"; title?: string; children: string }) {
+function Note({
+  testId,
+  tone,
+  title,
+  children,
+}: {
+  testId: string;
+  tone: "info" | "warn";
+  title?: string;
+  children: string;
+}) {
   const colour = tone === "warn" ? "text-amber-500" : "text-muted-foreground";
   return (
     <span data-testid={testId} title={title} className={`text-sm font-medium [overflow-wrap:anywhere] ${colour}`}>
@@ -47,7 +57,9 @@ export function RewardButton({ application, bounty, applications, paid, recipien
   const adopt = useRewardLedger((s) => s.adopt);
   const running = useActivity((s) => s.paying[address]);
   const checking = useActivity((s) => s.checking[address] === true);
-  const busy = useActivity((s) => s.paying[address] !== undefined || s.preparing[address] === true || s.completing[address] === true);
+  const busy = useActivity(
+    (s) => s.paying[address] !== undefined || s.preparing[address] === true || s.completing[address] === true,
+  );
   const offer = rewardOffer({ payments, running, receipts: paid }, application);
   const otherHunter = useAuthor(offer.kind === "paid-elsewhere" ? offer.hunter : application.pubkey).name;
   const { id, pubkey } = application;
@@ -87,7 +99,11 @@ export function RewardButton({ application, bounty, applications, paid, recipien
           <CheckPaymentButton bounty={bounty} payment={offer.payment} disabled={busy} />
           {/* Kept by an older version without its invoice, it can only be paid again, knowingly. */}
           {!offer.payment.invoice && (
-            <PayButton {...pay} label="Pay again" earlier={{ hunterName: otherHunter, certain: false, reason: offer.payment.reason }} />
+            <PayButton
+              {...pay}
+              label="Pay again"
+              earlier={{ hunterName: otherHunter, certain: false, reason: offer.payment.reason }}
+            />
           )}
         </>
       );
@@ -97,7 +113,11 @@ export function RewardButton({ application, bounty, applications, paid, recipien
           <Note testId="reward-elsewhere" tone="warn">
             {offer.certain ? `Reward paid to ${otherHunter}` : `Reward may have been paid to ${otherHunter}`}
           </Note>
-          <PayButton {...pay} label="Pay a second reward" earlier={{ hunterName: otherHunter, certain: offer.certain }} />
+          <PayButton
+            {...pay}
+            label="Pay a second reward"
+            earlier={{ hunterName: otherHunter, certain: offer.certain }}
+          />
         </>
       );
     case "pay":

@@ -8,7 +8,11 @@ import { missingTags } from "./complete-bounty";
 
 const NOTHING_PAID = "Nothing was paid.";
 
-const zapFailed = (description: string, more: Partial<FailureNotice> = {}): FailureNotice => ({ title: "Zap failed", description, ...more });
+const zapFailed = (description: string, more: Partial<FailureNotice> = {}): FailureNotice => ({
+  title: "Zap failed",
+  description,
+  ...more,
+});
 
 /** Why paying the bounty's reward now could not end in its completion; undefined when it can. */
 export async function completionProblem(bounty: BountyEvent): Promise<FailureNotice | undefined> {
@@ -17,13 +21,17 @@ export async function completionProblem(bounty: BountyEvent): Promise<FailureNot
   }
   const missing = missingTags(bounty);
   if (missing.length > 0) {
-    return zapFailed(`This bounty lacks ${missing.map((name) => `"${name}"`).join(", ")}, so it could not be completed after paying. ${NOTHING_PAID}`);
+    return zapFailed(
+      `This bounty lacks ${missing.map((name) => `"${name}"`).join(", ")}, so it could not be completed after paying. ${NOTHING_PAID}`,
+    );
   }
   let signerKey: string | undefined;
   try {
     signerKey = await window.nostr?.getPublicKey();
   } catch (error) {
-    return zapFailed(`The signer did not answer. ${NOTHING_PAID}`, { details: String(error instanceof Error ? error.message : error) });
+    return zapFailed(`The signer did not answer. ${NOTHING_PAID}`, {
+      details: String(error instanceof Error ? error.message : error),
+    });
   }
   // The signed-in key posted the bounty, so the signer holds another than the signed-in one.
   if (signerKey !== bounty.pubkey) return zapFailed(`${DIFFERENT_KEY_TEXT}. ${NOTHING_PAID}`, { signInAgain: true });

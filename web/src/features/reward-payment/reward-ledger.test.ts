@@ -7,9 +7,20 @@ import { createRewardLedger, ZAP_LEDGER_STORAGE_KEY, type RewardPayment } from "
 const ADDRESS = `30050:${"c".repeat(64)}:fix-it`;
 const APP = "1".repeat(64);
 const HUNTER = "a".repeat(64);
-const older = { state: "unknown", paymentHash: "f".repeat(64), amountMsat: "21000", at: 5, reason: "payment status unknown: x" };
+const older = {
+  state: "unknown",
+  paymentHash: "f".repeat(64),
+  amountMsat: "21000",
+  at: 5,
+  reason: "payment status unknown: x",
+};
 const payment: RewardPayment = {
-  state: "paid", applicationId: APP, hunter: HUNTER, paymentHash: "e".repeat(64), amountMsat: "21000", at: 7,
+  state: "paid",
+  applicationId: APP,
+  hunter: HUNTER,
+  paymentHash: "e".repeat(64),
+  amountMsat: "21000",
+  at: 7,
   invoice: { invoice: "lnbc210n1x", expiresAt: 9, zapRequestId: "d".repeat(64), issuer: "b".repeat(64) },
 };
 
@@ -23,7 +34,10 @@ function ledgerFrom(state: unknown) {
 describe("the reward ledger", () => {
   it("reads payments and older entries, dropping only what is damaged", () => {
     const damaged = { ...payment, hunter: "nope" };
-    const ledger = ledgerFrom({ rewards: { [ADDRESS]: [payment, damaged] }, zaps: { [APP]: older, ["2".repeat(64)]: { ...older, state: "failed" } } });
+    const ledger = ledgerFrom({
+      rewards: { [ADDRESS]: [payment, damaged] },
+      zaps: { [APP]: older, ["2".repeat(64)]: { ...older, state: "failed" } },
+    });
     expect(ledger.getState().rewards).toEqual({ [ADDRESS]: [payment] });
     expect(ledger.getState().zaps).toEqual({ [APP]: older });
   });

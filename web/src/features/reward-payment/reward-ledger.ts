@@ -102,7 +102,8 @@ function isPayment(value: unknown): value is RewardPayment {
   );
 }
 
-const isOlderEntry = (value: unknown): value is OlderEntry => isRecord(value) && isCommon(value) && value.state !== "failed";
+const isOlderEntry = (value: unknown): value is OlderEntry =>
+  isRecord(value) && isCommon(value) && value.state !== "failed";
 
 // One damaged entry must not cost the others: each is kept or dropped alone.
 function readStoredLedger(state: Record<string, unknown>): StoredLedger | undefined {

@@ -27,7 +27,10 @@ export interface RewardFacts {
   receipts: readonly PaidApplication[];
 }
 
-export function rewardOffer({ payments, running, receipts }: RewardFacts, application: { id: string; pubkey: string }): RewardOffer {
+export function rewardOffer(
+  { payments, running, receipts }: RewardFacts,
+  application: { id: string; pubkey: string },
+): RewardOffer {
   const hunter = application.pubkey;
   if (running === hunter) return { kind: "paying" };
   const receipt = receipts.find((found) => found.hunter === hunter);
@@ -36,7 +39,8 @@ export function rewardOffer({ payments, running, receipts }: RewardFacts, applic
     const paidId = own?.state === "paid" ? own.applicationId : receipt!.applicationId;
     return { kind: "complete", earlierVersion: paidId !== application.id };
   }
-  if (own && mayHaveMoved(own)) return { kind: "check", payment: own, earlierVersion: own.applicationId !== application.id };
+  if (own && mayHaveMoved(own))
+    return { kind: "check", payment: own, earlierVersion: own.applicationId !== application.id };
 
   const paidElsewhere = receipts[0]?.hunter ?? payments.find((payment) => payment.state === "paid")?.hunter;
   if (paidElsewhere) return { kind: "paid-elsewhere", hunter: paidElsewhere, certain: true };

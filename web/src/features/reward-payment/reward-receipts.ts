@@ -5,12 +5,19 @@
 // label reads, so the label and the buttons tell the same.
 import type { NostrEvent } from "nostr-tools";
 import { cacheKeys, putFirst, RELATED_PREFIX, useEventCache } from "@/shared/cache";
-import { isPaymentReceipt, paidApplications, ZAP_RECEIPT_KIND, type ApplicationEvent, type PaidApplication } from "@/shared/model";
+import {
+  isPaymentReceipt,
+  paidApplications,
+  ZAP_RECEIPT_KIND,
+  type ApplicationEvent,
+  type PaidApplication,
+} from "@/shared/model";
 import type { RewardPayment } from "./reward-ledger";
 
 async function queryReceipts(relays: readonly string[], applicationIds: string[]): Promise<NostrEvent[]> {
   if (applicationIds.length === 0) return [];
-  return (await useEventCache.getState().pool.query(relays, { kinds: [ZAP_RECEIPT_KIND], "#e": applicationIds })).events;
+  return (await useEventCache.getState().pool.query(relays, { kinds: [ZAP_RECEIPT_KIND], "#e": applicationIds }))
+    .events;
 }
 
 /** Files receipts under the application they name, where its "Paid" label reads. */
@@ -25,7 +32,10 @@ export async function findPaidApplications(
   applications: readonly ApplicationEvent[],
   poster: string,
 ): Promise<PaidApplication[]> {
-  const found = await queryReceipts(relays, applications.map((application) => application.id));
+  const found = await queryReceipts(
+    relays,
+    applications.map((application) => application.id),
+  );
   const receiptsOf = (id: string) => found.filter((receipt) => isPaymentReceipt(receipt, id, poster));
   const paid = paidApplications(applications, receiptsOf, poster);
   for (const { applicationId } of paid) fileReceipts(applicationId, receiptsOf(applicationId));

@@ -16,9 +16,25 @@ import { zap, type ZapOptions } from "./zap-payment";
 const RELAYS = ["wss://read.example"];
 const posterKey = generateSecretKey();
 const hunterKey = generateSecretKey();
-const BOUNTY = finalizeEvent({ kind: 30050, created_at: 1, tags: [["d", "fix-it"], ["title", "Fix it"], ["reward", "21"], ["c", "BTC"]], content: "" }, posterKey);
+const BOUNTY = finalizeEvent(
+  {
+    kind: 30050,
+    created_at: 1,
+    tags: [
+      ["d", "fix-it"],
+      ["title", "Fix it"],
+      ["reward", "21"],
+      ["c", "BTC"],
+    ],
+    content: "",
+  },
+  posterKey,
+);
 const ADDRESS = bountyAddress(BOUNTY);
-const APPLICATION_EVENT = finalizeEvent({ kind: 30051, created_at: 2, tags: [["a", ADDRESS]], content: "Done" }, hunterKey);
+const APPLICATION_EVENT = finalizeEvent(
+  { kind: 30051, created_at: 2, tags: [["a", ADDRESS]], content: "Done" },
+  hunterKey,
+);
 const APPLICATION = APPLICATION_EVENT.id;
 const HUNTER = APPLICATION_EVENT.pubkey;
 const payment = () => useRewardLedger.getState().rewards[ADDRESS]?.find((entry) => entry.hunter === HUNTER);
@@ -33,7 +49,8 @@ let paidInvoices: string[];
 
 function installBridge() {
   window.__BANTREL_INVOKE__ = ({ cmd, callback, error, payInvoiceRequest }) => {
-    const reply = (id: unknown, value: unknown) => (window as unknown as Record<string, (v: unknown) => void>)[`_${id}`]?.(value);
+    const reply = (id: unknown, value: unknown) =>
+      (window as unknown as Record<string, (v: unknown) => void>)[`_${id}`]?.(value);
     if (cmd !== "pay_invoice") return reply(error, `command ${cmd} not found`);
     paidAt = Date.now();
     paidInvoices.push((payInvoiceRequest as { invoice: string }).invoice);
@@ -52,7 +69,9 @@ function callbacks() {
   const outcomes: string[] = [];
   const options: Omit<ZapOptions, "amount" | "recipientMetadata" | "bounty" | "application" | "content"> = {
     onPaymentSuccess: vi.fn(() => void outcomes.push("paid")),
-    onPaymentFailure: vi.fn((failure) => void outcomes.push(failure instanceof PaymentFailure ? "payment failed" : "zap failed")),
+    onPaymentFailure: vi.fn(
+      (failure) => void outcomes.push(failure instanceof PaymentFailure ? "payment failed" : "zap failed"),
+    ),
     onZapReceipts: vi.fn(() => void outcomes.push("receipts")),
     onNoZapReceipts: vi.fn(() => void outcomes.push("no receipts")),
   };
@@ -61,8 +80,19 @@ function callbacks() {
 
 function startZap(options: ReturnType<typeof callbacks>["options"], change: Partial<ZapOptions> = {}) {
   const { lud16 } = service.addressesOf("hunter");
-  const recipientMetadata = finalizeEvent({ kind: 0, created_at: 1, tags: [], content: JSON.stringify({ name: "Hunter", lud16 }) }, hunterKey);
-  return zap(RELAYS, { amount: 21, recipientMetadata, bounty: BOUNTY, application: APPLICATION_EVENT, content: "", ...options, ...change });
+  const recipientMetadata = finalizeEvent(
+    { kind: 0, created_at: 1, tags: [], content: JSON.stringify({ name: "Hunter", lud16 }) },
+    hunterKey,
+  );
+  return zap(RELAYS, {
+    amount: 21,
+    recipientMetadata,
+    bounty: BOUNTY,
+    application: APPLICATION_EVENT,
+    content: "",
+    ...options,
+    ...change,
+  });
 }
 
 const advance = (ms: number) => vi.advanceTimersByTimeAsync(ms);
@@ -78,7 +108,10 @@ beforeEach(() => {
   receipt = undefined;
   paidAt = undefined;
   payAnswer = settleAtService;
-  window.nostr = { getPublicKey: async () => getPublicKey(posterKey), signEvent: async (event) => finalizeEvent(event as never, posterKey) };
+  window.nostr = {
+    getPublicKey: async () => getPublicKey(posterKey),
+    signEvent: async (event) => finalizeEvent(event as never, posterKey),
+  };
   vi.stubGlobal("fetch", async (url: string) => {
     const answer = await service.respond({ url });
     return new Response(answer.body, { status: answer.status, headers: answer.headers });
@@ -171,28 +204,48 @@ describe("the signer's answer decides", () => {
     await pool.queries[0].answer([receipt!]);
     await done;
     expect(outcomes).toEqual(["paid", "receipts"]);
-    expect(payment()).toMatchObject({ state: "paid", applicationId: APPLICATION, paymentHash: service.invoices()[0].paymentHash });
-    expect(options.onPaymentSuccess).toHaveBeenCalledWith({ invoice: service.invoices()[0].invoice, paymentHash: service.invoices()[0].paymentHash });
+    expect(payment()).toMatchObject({
+      state: "paid",
+      applicationId: APPLICATION,
+      paymentHash: service.invoices()[0].paymentHash,
+    });
+    expect(options.onPaymentSuccess).toHaveBeenCalledWith({
+      invoice: service.invoices()[0].invoice,
+      paymentHash: service.invoices()[0].paymentHash,
+    });
   });
 
   it.each([
-    ["a refusal", "pay_invoice: ErrorPaymentFailed: not paid: the wallet refused the payment: INSUFFICIENT_BALANCE: broke", false, "failed"],
-    ["an unknown outcome", "pay_invoice: ErrorPaymentFailed: payment status unknown: no answer from the wallet", true, "unknown"],
+    [
+      "a refusal",
+      "pay_invoice: ErrorPaymentFailed: not paid: the wallet refused the payment: INSUFFICIENT_BALANCE: broke",
+      false,
+      "failed",
+    ],
+    [
+      "an unknown outcome",
+      "pay_invoice: ErrorPaymentFailed: payment status unknown: no answer from the wallet",
+      true,
+      "unknown",
+    ],
     ["a lost signer answer", "pay_invoice: UdsClientError(UdsSocketError)", true, "unknown"],
-  ])("reports only the failure after %s, and remembers what may have moved", async (_name, rejection, unknown, remembered) => {
-    const { outcomes, options } = callbacks();
-    const done = startZap(options);
-    await advance(0);
-    answerPayment.reject(rejection);
-    await done;
-    await advance(10_000);
-    expect(outcomes).toEqual(["payment failed"]);
-    const failure = vi.mocked(options.onPaymentFailure).mock.calls[0][0] as PaymentFailure;
-    expect(failure.unknown).toBe(unknown);
-    expect(failure.reason).toMatch(unknown ? /^payment status unknown/ : /^not paid: the wallet refused/);
-    expect(payment()).toMatchObject({ state: remembered, invoice: { invoice: service.invoices()[0].invoice } });
-    expect(pool.queries).toHaveLength(0);
-  });
+  ])(
+    "reports only the failure after %s, and remembers what may have moved",
+    async (_name, rejection, unknown, remembered) => {
+      const { outcomes, options } = callbacks();
+      const done = startZap(options);
+      await advance(0);
+      answerPayment.reject(rejection);
+      await done;
+      await advance(10_000);
+      expect(outcomes).toEqual(["payment failed"]);
+      const failure = vi.mocked(options.onPaymentFailure).mock.calls[0][0] as PaymentFailure;
+      expect(failure.unknown).toBe(unknown);
+      expect(failure.reason).toMatch(unknown ? /^payment status unknown/ : /^not paid: the wallet refused/);
+      expect(payment()).toMatchObject({ state: remembered, invoice: { invoice: service.invoices()[0].invoice } });
+      expect(pool.queries).toHaveLength(0);
+    },
+  );
 
   it("never zaps a hunter this install has paid, not even for an updated application", async () => {
     const first = callbacks();
@@ -201,7 +254,10 @@ describe("the signer's answer decides", () => {
     answerPayment.resolve();
     await watchEndsUnanswered();
     await done;
-    const updated = finalizeEvent({ kind: 30051, created_at: 3, tags: [["a", ADDRESS]], content: "Done, better" }, hunterKey);
+    const updated = finalizeEvent(
+      { kind: 30051, created_at: 3, tags: [["a", ADDRESS]], content: "Done, better" },
+      hunterKey,
+    );
     for (const application of [APPLICATION_EVENT, updated]) {
       const again = callbacks();
       await startZap(again.options, { application, secondReward: true });
@@ -219,8 +275,14 @@ describe("the signer's answer decides", () => {
     await done;
     service.addUser("other");
     const otherKey = generateSecretKey();
-    const application = finalizeEvent({ kind: 30051, created_at: 2, tags: [["a", ADDRESS]], content: "Mine" }, otherKey);
-    const recipientMetadata = finalizeEvent({ kind: 0, created_at: 1, tags: [], content: JSON.stringify({ lud16: service.addressesOf("other").lud16 }) }, otherKey);
+    const application = finalizeEvent(
+      { kind: 30051, created_at: 2, tags: [["a", ADDRESS]], content: "Mine" },
+      otherKey,
+    );
+    const recipientMetadata = finalizeEvent(
+      { kind: 0, created_at: 1, tags: [], content: JSON.stringify({ lud16: service.addressesOf("other").lud16 }) },
+      otherKey,
+    );
 
     const unconfirmed = callbacks();
     await startZap(unconfirmed.options, { application, recipientMetadata });
@@ -277,11 +339,41 @@ describe("asked again, the same invoice", () => {
   });
 
   it.each([
-    ["the signer still cannot tell: nothing new is fetched", [refuse(UNKNOWN), refuse(UNKNOWN)], ["payment failed"], 1, "unknown"],
-    ["the signer reports it paid: done, nothing new is fetched", [paidUnanswered, reportPaid], ["paid", "receipts"], 1, "paid"],
-    ["the signer reports it not paid: a new invoice is paid", [refuse(UNKNOWN), refuse(REFUSED), settleAtService], ["paid", "receipts"], 2, "paid"],
-    ["no signer answers: it stays unknown, nothing new is fetched", [refuse(UNKNOWN), noSigner], ["payment failed"], 1, "unknown"],
-    ["the signer refuses the call: it stays unknown, nothing new is fetched", [refuse(UNKNOWN), refuse("over the budget: 21 sats")], ["payment failed"], 1, "unknown"],
+    [
+      "the signer still cannot tell: nothing new is fetched",
+      [refuse(UNKNOWN), refuse(UNKNOWN)],
+      ["payment failed"],
+      1,
+      "unknown",
+    ],
+    [
+      "the signer reports it paid: done, nothing new is fetched",
+      [paidUnanswered, reportPaid],
+      ["paid", "receipts"],
+      1,
+      "paid",
+    ],
+    [
+      "the signer reports it not paid: a new invoice is paid",
+      [refuse(UNKNOWN), refuse(REFUSED), settleAtService],
+      ["paid", "receipts"],
+      2,
+      "paid",
+    ],
+    [
+      "no signer answers: it stays unknown, nothing new is fetched",
+      [refuse(UNKNOWN), noSigner],
+      ["payment failed"],
+      1,
+      "unknown",
+    ],
+    [
+      "the signer refuses the call: it stays unknown, nothing new is fetched",
+      [refuse(UNKNOWN), refuse("over the budget: 21 sats")],
+      ["payment failed"],
+      1,
+      "unknown",
+    ],
   ])("once expired, is asked about first; when %s", async (_name, given, outcomes, invoices, state) => {
     answers.push(...given);
     await run();

@@ -69,7 +69,14 @@ async function newPayment(relays: readonly string[], options: ZapOptions): Promi
   const { application, bounty, recipientMetadata, amount, content } = options;
   if (!hasLightningAddress(recipientMetadata)) return new ZapFailure();
   try {
-    const obtained = await requestZapInvoice({ relays, payer: bounty.pubkey, recipientMetadata, eventId: application.id, amount, content });
+    const obtained = await requestZapInvoice({
+      relays,
+      payer: bounty.pubkey,
+      recipientMetadata,
+      eventId: application.id,
+      amount,
+      content,
+    });
     return {
       state: "paying",
       applicationId: application.id,
@@ -99,7 +106,10 @@ const isValid = (payment: RewardPayment | undefined, nowMs = Date.now()) =>
 // the same invoice, which may have paid it.
 function afterEarlierCall(failure: PaymentFailure, mayHavePaid: boolean): PaymentFailure {
   if (failure.kind !== "refused" || !mayHavePaid) return failure;
-  return new PaymentFailure(`${PAYMENT_STATUS_UNKNOWN}: the signer could not be asked about the earlier payment (${failure.reason})`, "unknown");
+  return new PaymentFailure(
+    `${PAYMENT_STATUS_UNKNOWN}: the signer could not be asked about the earlier payment (${failure.reason})`,
+    "unknown",
+  );
 }
 
 /**
@@ -107,16 +117,29 @@ function afterEarlierCall(failure: PaymentFailure, mayHavePaid: boolean): Paymen
  * "paid", or the failure (unknown, or not paid). `mayHavePaid`: the invoice
  * may have gone out before, so only a proof turns it into "not paid".
  */
-export async function askSigner(address: string, payment: RewardPayment, mayHavePaid: boolean): Promise<"paid" | PaymentFailure> {
+export async function askSigner(
+  address: string,
+  payment: RewardPayment,
+  mayHavePaid: boolean,
+): Promise<"paid" | PaymentFailure> {
   const ledger = useRewardLedger.getState();
-  if (!payment.invoice) return new PaymentFailure(`${PAYMENT_STATUS_UNKNOWN}: this install kept no invoice of the payment`, "unknown");
+  if (!payment.invoice)
+    return new PaymentFailure(`${PAYMENT_STATUS_UNKNOWN}: this install kept no invoice of the payment`, "unknown");
   ledger.write(address, { ...payment, state: "paying", at: Date.now(), reason: undefined });
   try {
     await payInvoice(payment.invoice.invoice);
   } catch (error) {
-    const read = error instanceof PaymentFailure ? error : new PaymentFailure(`${PAYMENT_STATUS_UNKNOWN}: ${String(error)}`, "unknown");
+    const read =
+      error instanceof PaymentFailure
+        ? error
+        : new PaymentFailure(`${PAYMENT_STATUS_UNKNOWN}: ${String(error)}`, "unknown");
     const failure = afterEarlierCall(read, mayHavePaid);
-    ledger.write(address, { ...payment, state: failure.unknown ? "unknown" : "failed", at: Date.now(), reason: failure.reason });
+    ledger.write(address, {
+      ...payment,
+      state: failure.unknown ? "unknown" : "failed",
+      at: Date.now(),
+      reason: failure.reason,
+    });
     return failure;
   }
   ledger.write(address, { ...payment, state: "paid", at: Date.now(), reason: undefined });
@@ -137,7 +160,12 @@ export function watchReceipt(relays: readonly string[], payment: RewardPayment, 
   });
 }
 
-async function report(relays: readonly string[], outcome: "paid" | PaymentFailure, payment: RewardPayment, options: ZapOptions) {
+async function report(
+  relays: readonly string[],
+  outcome: "paid" | PaymentFailure,
+  payment: RewardPayment,
+  options: ZapOptions,
+) {
   if (outcome !== "paid") return options.onPaymentFailure(outcome);
   options.onPaymentSuccess({ invoice: payment.invoice?.invoice ?? "", paymentHash: payment.paymentHash });
   const receipts = await watchReceipt(relays, payment, options.bounty.pubkey, options);
@@ -156,7 +184,12 @@ async function runZap(relays: readonly string[], options: ZapOptions): Promise<v
   const reused = isValid(earlier) ? earlier : undefined;
   const payment = reused ?? (await newPayment(relays, options));
   if (payment instanceof ZapFailure) return options.onPaymentFailure(payment);
-  return report(relays, await askSigner(address, payment, reused !== undefined && mayHaveMoved(reused)), payment, options);
+  return report(
+    relays,
+    await askSigner(address, payment, reused !== undefined && mayHaveMoved(reused)),
+    payment,
+    options,
+  );
 }
 
 /** Why this zap must not run now, or nothing. */
@@ -165,7 +198,9 @@ function refusal({ bounty, application, secondReward }: ZapOptions): string | un
   const hunter = application.pubkey;
   if (paymentTo(payments, hunter)?.state === "paid") return "this hunter was paid the reward already";
   // A payment with its invoice kept is asked again, never paid twice; any other may have moved money.
-  const mayHavePaid = payments.some((payment) => mayHaveMoved(payment) && (payment.hunter !== hunter || !payment.invoice));
+  const mayHavePaid = payments.some(
+    (payment) => mayHaveMoved(payment) && (payment.hunter !== hunter || !payment.invoice),
+  );
   if (mayHavePaid && !secondReward) return "the reward may have been paid already and a second one was not confirmed";
   return undefined;
 }

@@ -15,16 +15,45 @@ const COMPONENT = /^[A-Za-z0-9\-_.!~*'()%]*$/;
 
 describe("zap request and invoice URL", () => {
   it.each([
-    { name: "21 sats, a callback without a query", sats: 21, callback: "https://ln.test/cb", msat: "21000", joined: "https://ln.test/cb?amount=21000&nostr=" },
-    { name: "a callback with a query", sats: 21, callback: "https://ln.test/cb?ref=x", msat: "21000", joined: "https://ln.test/cb?ref=x&amount=21000&nostr=" },
-    { name: "a reward past 2^53 millisatoshis", sats: 999_999_999_999_999, callback: "https://ln.test/cb", msat: "999999999999999000", joined: "https://ln.test/cb?amount=999999999999999000&nostr=" },
+    {
+      name: "21 sats, a callback without a query",
+      sats: 21,
+      callback: "https://ln.test/cb",
+      msat: "21000",
+      joined: "https://ln.test/cb?amount=21000&nostr=",
+    },
+    {
+      name: "a callback with a query",
+      sats: 21,
+      callback: "https://ln.test/cb?ref=x",
+      msat: "21000",
+      joined: "https://ln.test/cb?ref=x&amount=21000&nostr=",
+    },
+    {
+      name: "a reward past 2^53 millisatoshis",
+      sats: 999_999_999_999_999,
+      callback: "https://ln.test/cb",
+      msat: "999999999999999000",
+      joined: "https://ln.test/cb?amount=999999999999999000&nostr=",
+    },
   ])("$name", ({ sats, callback, msat, joined }) => {
     const unsigned = buildZapRequest(
-      { recipientPubkey: HUNTER, eventId: APPLICATION, amount: sats, relays: RELAYS, content: 'a "b" & c=d?e#f+g%h/i\n' },
+      {
+        recipientPubkey: HUNTER,
+        eventId: APPLICATION,
+        amount: sats,
+        relays: RELAYS,
+        content: 'a "b" & c=d?e#f+g%h/i\n',
+      },
       1_700_000_000_500,
     );
     expect(unsigned).toMatchObject({ kind: 9734, created_at: 1_700_000_001 });
-    expect(unsigned.tags).toEqual([["p", HUNTER], ["amount", msat], ["relays", ...RELAYS], ["e", APPLICATION]]);
+    expect(unsigned.tags).toEqual([
+      ["p", HUNTER],
+      ["amount", msat],
+      ["relays", ...RELAYS],
+      ["e", APPLICATION],
+    ]);
     expect(millisatoshis(sats)).toBe(msat);
 
     const signed = finalizeEvent(unsigned, poster);

@@ -32,7 +32,11 @@ export function buildZapRequest(
   if (!isZapAmount(amount)) throw new ZapFailure(undefined, { cause: `no zap amount: ${amount}` });
   if (!recipientPubkey) throw new ZapFailure(undefined, { cause: "no zap recipient" });
   if (relays.length === 0) throw new ZapFailure(undefined, { cause: "no relays for the receipt" });
-  const tags = [["p", recipientPubkey], ["amount", millisatoshis(amount)], ["relays", ...relays]];
+  const tags = [
+    ["p", recipientPubkey],
+    ["amount", millisatoshis(amount)],
+    ["relays", ...relays],
+  ];
   if (eventId) tags.push(["e", eventId]);
   return {
     kind: ZAP_REQUEST_KIND,

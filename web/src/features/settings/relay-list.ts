@@ -19,7 +19,8 @@ export function addRelay(relays: readonly string[], input: string): RelayListCha
   if (!isRelayUrl(url)) {
     return {
       ok: false,
-      error: "A relay address starts with wss:// (ws:// only for relays on this computer), e.g. wss://relay.example.com.",
+      error:
+        "A relay address starts with wss:// (ws:// only for relays on this computer), e.g. wss://relay.example.com.",
     };
   }
   if (relays.some((relay) => sameRelay(relay, url))) {

@@ -23,7 +23,11 @@ export function RelayStatusLabel({ url }: { url: string }) {
   const statuses = useRelayStatus();
   const { text, dot, state } = shown(statuses[relayKey(url)]);
   return (
-    <span data-testid="relay-status" data-state={state} className="flex min-w-0 items-center gap-1.5 text-xs text-muted-foreground">
+    <span
+      data-testid="relay-status"
+      data-state={state}
+      className="flex min-w-0 items-center gap-1.5 text-xs text-muted-foreground"
+    >
       <span aria-hidden className={cn("size-2 shrink-0 rounded-full", dot)} />
       <span className="truncate">{text}</span>
     </span>

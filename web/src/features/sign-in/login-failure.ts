@@ -47,8 +47,7 @@ const notices: { matches: (text: string) => boolean; notice: FailureNotice }[] =
     },
   },
   {
-    matches: (text) =>
-      ["MalformedResponse", "ProtocolError", NOT_AN_NPUB].some((word) => text.includes(word)),
+    matches: (text) => ["MalformedResponse", "ProtocolError", NOT_AN_NPUB].some((word) => text.includes(word)),
     notice: {
       title: "Unexpected answer from the signer",
       description: "The signer did not answer with a public key. Please try again.",

@@ -30,7 +30,9 @@ describe("splitNip05", () => {
 
 describe("verifyNip05", () => {
   function answering(body: unknown, ok = true) {
-    return vi.fn(async () => new Response(typeof body === "string" ? body : JSON.stringify(body), { status: ok ? 200 : 404 }));
+    return vi.fn(
+      async () => new Response(typeof body === "string" ? body : JSON.stringify(body), { status: ok ? 200 : 404 }),
+    );
   }
 
   it("asks the domain with the local part encoded", async () => {

@@ -87,9 +87,7 @@ export function ProfileCard({ pubkey }: { pubkey: string }) {
           <NpubLine pubkey={pubkey} />
         </div>
       </CardHeader>
-      <CardContent>
-        {about && <p className="whitespace-pre-wrap break-words">{about}</p>}
-      </CardContent>
+      <CardContent>{about && <p className="whitespace-pre-wrap break-words">{about}</p>}</CardContent>
       {(website || lud16 || github) && (
         <CardFooter className="flex-col items-start gap-1 text-sm text-muted-foreground">
           {website && <FooterLine icon={<Globe className="size-4 shrink-0" />} text={website} />}

@@ -13,10 +13,15 @@ describe("resolveUserAddress", () => {
     }
   });
 
-  it.each([undefined, "", "nobody", "constructor", pubkey, nip19.noteEncode(pubkey), nip19.npubEncode(pubkey).slice(0, -2)])(
-    "rejects %s",
-    (param) => {
-      expect(resolveUserAddress(param)).toBeUndefined();
-    },
-  );
+  it.each([
+    undefined,
+    "",
+    "nobody",
+    "constructor",
+    pubkey,
+    nip19.noteEncode(pubkey),
+    nip19.npubEncode(pubkey).slice(0, -2),
+  ])("rejects %s", (param) => {
+    expect(resolveUserAddress(param)).toBeUndefined();
+  });
 });

@@ -21,7 +21,12 @@ describe("signing failures", () => {
     const failure = readSigningRejection(rejection);
     const notice = signingFailureNotice(failure);
     const text = rejection instanceof Error ? rejection.message : rejection;
-    expect({ kind: failure.kind, title: notice.title, details: notice.details, signInAgain: notice.signInAgain }).toEqual({
+    expect({
+      kind: failure.kind,
+      title: notice.title,
+      details: notice.details,
+      signInAgain: notice.signInAgain,
+    }).toEqual({
       kind,
       title,
       details: text,
@@ -41,10 +46,25 @@ describe("signing failures", () => {
 describe("payment failures", () => {
   // The headings keep their meaning: only a proven or refused payment is "failed".
   it.each([
-    ["the wallet's refusal", "pay_invoice: ErrorPaymentFailed: not paid: the wallet refused", "Payment failed", /No money was sent/],
+    [
+      "the wallet's refusal",
+      "pay_invoice: ErrorPaymentFailed: not paid: the wallet refused",
+      "Payment failed",
+      /No money was sent/,
+    ],
     ["the user's refusal", "pay_invoice: ServerError(Rejected)", "Payment failed", /nothing was sent now/],
-    ["the signer's unknown outcome", "pay_invoice: ErrorPaymentFailed: payment status unknown: silence", "Payment status unknown", /Money may have moved/],
-    ["an unrecognised text", "pay_invoice: UdsClientError(UdsSocketError)", "Payment status unknown", /Money may have moved/],
+    [
+      "the signer's unknown outcome",
+      "pay_invoice: ErrorPaymentFailed: payment status unknown: silence",
+      "Payment status unknown",
+      /Money may have moved/,
+    ],
+    [
+      "an unrecognised text",
+      "pay_invoice: UdsClientError(UdsSocketError)",
+      "Payment status unknown",
+      /Money may have moved/,
+    ],
   ])("%s", (_name, rejection, title, sentence) => {
     const failure = readPaymentRejection(rejection);
     const notice = paymentFailureNotice(failure);

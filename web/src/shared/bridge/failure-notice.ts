@@ -28,7 +28,10 @@ const SIGNING: Record<SigningFailureKind, Omit<FailureNotice, "details">> = {
     title: "Signer not reachable",
     description: "Your signer program is not running or cannot be reached. Start it, then try again.",
   },
-  failed: { title: "Not signed", description: "Your signer could not sign this, so nothing was published. Please try again." },
+  failed: {
+    title: "Not signed",
+    description: "Your signer could not sign this, so nothing was published. Please try again.",
+  },
 };
 
 export function signingFailureNotice(failure: SigningFailure): FailureNotice {
@@ -40,10 +43,14 @@ export function signingFailureNotice(failure: SigningFailure): FailureNotice {
 const PAYMENT: Record<PaymentFailure["kind"], Omit<FailureNotice, "details">> = {
   unknown: {
     title: PAYMENT_UNKNOWN_TITLE,
-    description: "The wallet did not tell whether the payment went through. Money may have moved: check it before paying again.",
+    description:
+      "The wallet did not tell whether the payment went through. Money may have moved: check it before paying again.",
   },
   "not paid": { title: PAYMENT_FAILED_TITLE, description: "The wallet did not make the payment. No money was sent." },
-  refused: { title: PAYMENT_FAILED_TITLE, description: "Your signer did not take this payment, so nothing was sent now." },
+  refused: {
+    title: PAYMENT_FAILED_TITLE,
+    description: "Your signer did not take this payment, so nothing was sent now.",
+  },
 };
 
 export function paymentFailureNotice(failure: PaymentFailure): FailureNotice {

@@ -77,10 +77,13 @@ describe("window.nostr over the bridge", () => {
     expect(sent[0].cmd).toBe("login");
   });
 
-  it.each([["nsec1notakey"], [nip19.noteEncode(pubkey)], [42]])("getPublicKey refuses the login answer %s", async (answer) => {
-    fakeShell(() => ({ ok: true, value: answer }));
-    await expect(bridgeNostr.getPublicKey()).rejects.toThrow(NOT_AN_NPUB);
-  });
+  it.each([["nsec1notakey"], [nip19.noteEncode(pubkey)], [42]])(
+    "getPublicKey refuses the login answer %s",
+    async (answer) => {
+      fakeShell(() => ({ ok: true, value: answer }));
+      await expect(bridgeNostr.getPublicKey()).rejects.toThrow(NOT_AN_NPUB);
+    },
+  );
 
   it("signEvent sends the event as JSON text and parses the answer", async () => {
     const signed = { id: "1", pubkey, created_at: 1, kind: 1, tags: [], content: "", sig: "2" };

@@ -32,10 +32,7 @@ export function registerCallback(fn: Reply | undefined, once: boolean): number {
   return id;
 }
 
-export function invokeCommand<T = unknown>(
-  cmd: string,
-  args: Record<string, unknown> = {},
-): Promise<T> {
+export function invokeCommand<T = unknown>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
   return new Promise<T>((resolve, reject) => {
     const entryPoint = window.__BANTREL_INVOKE__;
     if (typeof entryPoint !== "function") {

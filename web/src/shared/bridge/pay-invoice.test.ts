@@ -6,20 +6,54 @@ import { payInvoice, readPaymentRejection } from "./pay-invoice";
 
 describe("readPaymentRejection", () => {
   it.each([
-    ["the wallet's refusal", "pay_invoice: ErrorPaymentFailed: not paid: the wallet refused the payment: INSUFFICIENT_BALANCE: broke", "not paid: the wallet refused the payment: INSUFFICIENT_BALANCE: broke", "not paid"],
+    [
+      "the wallet's refusal",
+      "pay_invoice: ErrorPaymentFailed: not paid: the wallet refused the payment: INSUFFICIENT_BALANCE: broke",
+      "not paid: the wallet refused the payment: INSUFFICIENT_BALANCE: broke",
+      "not paid",
+    ],
     ["the budget", "pay_invoice: ErrorPaymentFailed: over the budget: 21 sats", "over the budget: 21 sats", "refused"],
-    ["the signer's unknown outcome", "pay_invoice: ErrorPaymentFailed: payment status unknown: no answer", "payment status unknown: no answer", "unknown"],
+    [
+      "the signer's unknown outcome",
+      "pay_invoice: ErrorPaymentFailed: payment status unknown: no answer",
+      "payment status unknown: no answer",
+      "unknown",
+    ],
     ["a malformed invoice", "pay_invoice: ErrorMalformedInvoice", "pay_invoice: ErrorMalformedInvoice", "refused"],
-    ["no signer", "pay_invoice: UdsClientError(ServerNotRunning)", "pay_invoice: UdsClientError(ServerNotRunning)", "refused"],
+    [
+      "no signer",
+      "pay_invoice: UdsClientError(ServerNotRunning)",
+      "pay_invoice: UdsClientError(ServerNotRunning)",
+      "refused",
+    ],
     ["the user's refusal", "pay_invoice: ServerError(Rejected)", "pay_invoice: ServerError(Rejected)", "refused"],
     ["no such command", "command pay_invoice not found", "command pay_invoice not found", "refused"],
-    ["bad arguments", "invalid args `payInvoiceRequest` for command `pay_invoice`: missing field `invoice`", "invalid args `payInvoiceRequest` for command `pay_invoice`: missing field `invoice`", "refused"],
-    ["a lost answer", "pay_invoice: UdsClientError(UdsSocketError)", "payment status unknown: pay_invoice: UdsClientError(UdsSocketError)", "unknown"],
-    ["a recognised text with more after it", "pay_invoice: ServerError(Rejected) later", "payment status unknown: pay_invoice: ServerError(Rejected) later", "unknown"],
+    [
+      "bad arguments",
+      "invalid args `payInvoiceRequest` for command `pay_invoice`: missing field `invoice`",
+      "invalid args `payInvoiceRequest` for command `pay_invoice`: missing field `invoice`",
+      "refused",
+    ],
+    [
+      "a lost answer",
+      "pay_invoice: UdsClientError(UdsSocketError)",
+      "payment status unknown: pay_invoice: UdsClientError(UdsSocketError)",
+      "unknown",
+    ],
+    [
+      "a recognised text with more after it",
+      "pay_invoice: ServerError(Rejected) later",
+      "payment status unknown: pay_invoice: ServerError(Rejected) later",
+      "unknown",
+    ],
     ["no text at all", undefined, "payment status unknown: undefined", "unknown"],
   ])("%s", (_name, rejection, reason, kind) => {
     const failure = readPaymentRejection(rejection);
-    expect({ reason: failure.reason, kind: failure.kind, unknown: failure.unknown }).toEqual({ reason, kind, unknown: kind === "unknown" });
+    expect({ reason: failure.reason, kind: failure.kind, unknown: failure.unknown }).toEqual({
+      reason,
+      kind,
+      unknown: kind === "unknown",
+    });
   });
 });
 

@@ -6,7 +6,16 @@ import { applyToCachedLists, cacheKeys, resetEventCache, useEventCache, useEvent
 
 const AUTHOR = "a".repeat(64);
 const bounty = (d: string, status: string, created_at: number, topic = "nostr") =>
-  fakeEvent({ kind: 30050, pubkey: AUTHOR, created_at, tags: [["d", d], ["s", status], ["t", topic]] });
+  fakeEvent({
+    kind: 30050,
+    pubkey: AUTHOR,
+    created_at,
+    tags: [
+      ["d", d],
+      ["s", status],
+      ["t", topic],
+    ],
+  });
 const deletion = (pubkey: string, tags: string[][], created_at = 2_000) =>
   fakeEvent({ kind: 5, pubkey, created_at, tags });
 
@@ -82,9 +91,23 @@ describe("applyToCachedLists with a deletion request", () => {
     renderHook(() => useEventQuery({ filter: FILTERS[0][1], eventKey: key, relays: ["wss://r.example"] }));
 
   it.each<[string, NostrEvent, string[]]>([
-    ["by the author, naming the address", deletion(AUTHOR, [["a", `30050:${AUTHOR}:one`], ["k", "30050"]]), ["other"]],
+    [
+      "by the author, naming the address",
+      deletion(AUTHOR, [
+        ["a", `30050:${AUTHOR}:one`],
+        ["k", "30050"],
+      ]),
+      ["other"],
+    ],
     ["by the author, naming the id", deletion(AUTHOR, [["e", open.id]]), ["other"]],
-    ["by someone else", deletion("b".repeat(64), [["a", `30050:${AUTHOR}:one`], ["e", open.id]]), ["open", "other"]],
+    [
+      "by someone else",
+      deletion("b".repeat(64), [
+        ["a", `30050:${AUTHOR}:one`],
+        ["e", open.id],
+      ]),
+      ["open", "other"],
+    ],
     // An "a" reference covers the versions up to the request's created_at only.
     ["older than the listed version", deletion(AUTHOR, [["a", `30050:${AUTHOR}:one`]], 999), ["open", "other"]],
   ])("%s", (_case, request, shown) => {
@@ -104,7 +127,10 @@ describe("useEventQuery with deletions asked alongside", () => {
       useEventQuery({ filter: FILTERS[0][1], eventKey: HOME, relays: ["wss://r.example"], deletions }),
     );
     expect(pool.queries.map((q) => q.filters)).toEqual([[FILTERS[0][1], deletions]]);
-    const request = deletion(AUTHOR, [["a", `30050:${AUTHOR}:one`], ["k", "30050"]]);
+    const request = deletion(AUTHOR, [
+      ["a", `30050:${AUTHOR}:one`],
+      ["k", "30050"],
+    ]);
     await act(() => pool.queries[0].answer([open, request, other]));
     expect(result.current.events).toEqual([other]);
     expect(ids(HOME)).toEqual([open.id, other.id]);

@@ -36,8 +36,9 @@ afterEach(() => {
 });
 
 function renderQuery(filter: Filter = { kinds: [30050], limit: 10 }, onEventsNotFound?: () => void) {
-  return renderHook((props: { filter: Filter }) =>
-    useEventQuery({ filter: props.filter, eventKey: KEY, relays: RELAYS, onEventsNotFound }),
+  return renderHook(
+    (props: { filter: Filter }) =>
+      useEventQuery({ filter: props.filter, eventKey: KEY, relays: RELAYS, onEventsNotFound }),
     { initialProps: { filter } },
   );
 }
@@ -82,8 +83,16 @@ describe("useEventQuery first load", () => {
   });
 
   it.each([
-    ["answered with nothing: an empty board", (query: { answer: (e: NostrEvent[]) => Promise<void> }) => query.answer([]), false],
-    ["answered by no relay: the board could not be asked", (query: { unanswered: () => Promise<void> }) => query.unanswered(), true],
+    [
+      "answered with nothing: an empty board",
+      (query: { answer: (e: NostrEvent[]) => Promise<void> }) => query.answer([]),
+      false,
+    ],
+    [
+      "answered by no relay: the board could not be asked",
+      (query: { unanswered: () => Promise<void> }) => query.unanswered(),
+      true,
+    ],
   ] as const)("a first query %s", async (_name, end, unreachable) => {
     const { result } = renderQuery();
     expect(result.current.unreachable).toBe(false);
@@ -261,7 +270,15 @@ describe("useRelatedEventsQuery", () => {
     expect(pool.queries[0]).toMatchObject({ relays: RELAYS, filter: { kinds: [30051], "#a": [one, two] } });
 
     const forOne = fakeEvent({ kind: 30051, tags: [["a", one]] });
-    const forTwo = [1, 2].map((i) => fakeEvent({ kind: 30051, tags: [["a", two], ["d", `hunter-${i}`]] }));
+    const forTwo = [1, 2].map((i) =>
+      fakeEvent({
+        kind: 30051,
+        tags: [
+          ["a", two],
+          ["d", `hunter-${i}`],
+        ],
+      }),
+    );
     await act(() => pool.queries[0].answer([forTwo[0], forOne, forTwo[1]]));
     expect(first.result.current).toEqual([forOne]);
     expect(second.result.current).toEqual(forTwo);
@@ -271,7 +288,10 @@ describe("useRelatedEventsQuery", () => {
     const ref = address("versions");
     const { result } = render(ref);
     act(() => vi.advanceTimersByTime(BATCH_DELAY_MS));
-    const tags = [["a", ref], ["d", "hunter"]];
+    const tags = [
+      ["a", ref],
+      ["d", "hunter"],
+    ];
     const [stale, fresh] = [100, 200].map((t) => fakeEvent({ kind: 30051, created_at: t, tags }));
     await act(() => pool.queries[0].answer([stale, fresh]));
     expect(result.current).toEqual([fresh]);

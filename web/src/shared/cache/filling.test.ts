@@ -19,13 +19,25 @@ import {
 
 const RELAYS = ["wss://a.example", "wss://b.example"];
 const OPEN = { key: cacheKeys.openBounties(), filter: { kinds: [30050], "#s": ["open"], limit: 10 } as Filter };
-const TOPIC = { key: cacheKeys.topicBounties("rust"), filter: { kinds: [30050], "#t": ["rust"], "#s": ["open"], limit: 10 } as Filter };
+const TOPIC = {
+  key: cacheKeys.topicBounties("rust"),
+  filter: { kinds: [30050], "#t": ["rust"], "#s": ["open"], limit: 10 } as Filter,
+};
 const DELETIONS: Filter = { kinds: [5], "#k": ["30050"], limit: 50 };
 let pool: FakePool;
 
 const author = "a".repeat(64);
 const bounty = (d: string, created_at: number, status = "open") =>
-  fakeEvent({ kind: 30050, pubkey: author, created_at, tags: [["d", d], ["s", status], ["t", "rust"]] });
+  fakeEvent({
+    kind: 30050,
+    pubkey: author,
+    created_at,
+    tags: [
+      ["d", d],
+      ["s", status],
+      ["t", "rust"],
+    ],
+  });
 const cached = (key: string) => useEventCache.getState().eventMap[key];
 const ids = (events: readonly NostrEvent[] | undefined) => events?.map((e) => e.id);
 const nextFrame = () => act(() => vi.advanceTimersByTime(FRAME_WAIT_MS));
@@ -77,7 +89,15 @@ describe("a first load", () => {
   it("reads deletion requests as they arrive", async () => {
     const { result } = renderList();
     const withdrawn = bounty("gone", 100);
-    const request = fakeEvent({ kind: 5, pubkey: author, created_at: 150, tags: [["e", withdrawn.id], ["k", "30050"]] });
+    const request = fakeEvent({
+      kind: 5,
+      pubkey: author,
+      created_at: 150,
+      tags: [
+        ["e", withdrawn.id],
+        ["k", "30050"],
+      ],
+    });
     act(() => pool.queries[0].stream([withdrawn, bounty("stays", 90), request]));
     await nextFrame();
     expect(result.current.events).toHaveLength(1);
@@ -114,16 +134,19 @@ describe("a first load", () => {
     ["was never filled: it is asked for again next time", undefined, [], undefined],
     ["was emptied", [], [], []],
     ["got another writer's event meanwhile, which stays", undefined, [own], [own]],
-  ])("let go of before the last relay answered takes back what it wrote; the key %s", async (_name, before, meanwhile, after) => {
-    if (before) useEventCache.getState().setEvents(OPEN.key, before);
-    const rendered = renderList();
-    act(() => pool.queries[0].stream([bounty("partial", 100)]));
-    await nextFrame();
-    expect(rendered.result.current.events).toHaveLength(1);
-    act(() => useEventCache.getState().setEvents(OPEN.key, [...meanwhile, ...cached(OPEN.key)!]));
-    rendered.unmount();
-    expect(cached(OPEN.key)).toEqual(after);
-  });
+  ])(
+    "let go of before the last relay answered takes back what it wrote; the key %s",
+    async (_name, before, meanwhile, after) => {
+      if (before) useEventCache.getState().setEvents(OPEN.key, before);
+      const rendered = renderList();
+      act(() => pool.queries[0].stream([bounty("partial", 100)]));
+      await nextFrame();
+      expect(rendered.result.current.events).toHaveLength(1);
+      act(() => useEventCache.getState().setEvents(OPEN.key, [...meanwhile, ...cached(OPEN.key)!]));
+      rendered.unmount();
+      expect(cached(OPEN.key)).toEqual(after);
+    },
+  );
 
   it("of an older page, let go of before the last relay answered, leaves the list as it was", async () => {
     const listed = [bounty("new", 1_000), bounty("edge", 500)];
@@ -164,7 +187,11 @@ describe("refresh", () => {
 
     act(() => result.current.refresh());
     expect(result.current).toMatchObject({ busy: true, waiting: true });
-    expect(pool.queries[0].filters).toEqual([OPEN.filter, DELETIONS, { kinds: [30050], authors: [author], "#d": ["b", "c"] }]);
+    expect(pool.queries[0].filters).toEqual([
+      OPEN.filter,
+      DELETIONS,
+      { kinds: [30050], authors: [author], "#d": ["b", "c"] },
+    ]);
     // A press while it runs asks nothing more.
     act(() => result.current.refresh());
     expect(pool.queries).toHaveLength(1);
@@ -230,7 +257,11 @@ describe("a single event's page", () => {
   it("shows the first relay's version and replaces it with a later relay's newer one", async () => {
     const key = cacheKeys.currentBounty();
     const { result } = renderHook(() =>
-      useEventQuery({ filter: { kinds: [30050], authors: [author], "#d": ["x"], limit: 1 }, eventKey: key, relays: RELAYS }),
+      useEventQuery({
+        filter: { kinds: [30050], authors: [author], "#d": ["x"], limit: 1 },
+        eventKey: key,
+        relays: RELAYS,
+      }),
     );
     const [older, newer] = [bounty("x", 100), bounty("x", 200)];
     act(() => pool.queries[0].stream([older]));
@@ -250,7 +281,15 @@ describe("related events", () => {
     );
     act(() => vi.advanceTimersByTime(BATCH_DELAY_MS));
     const application = (created_at: number) =>
-      fakeEvent({ kind: 30051, pubkey: "b".repeat(64), created_at, tags: [["d", "app"], ["a", first]] });
+      fakeEvent({
+        kind: 30051,
+        pubkey: "b".repeat(64),
+        created_at,
+        tags: [
+          ["d", "app"],
+          ["a", first],
+        ],
+      });
     const [older, newer] = [application(100), application(200)];
 
     act(() => pool.queries[0].stream([older]));

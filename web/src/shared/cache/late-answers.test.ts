@@ -22,7 +22,10 @@ beforeEach(() => {
 
 type Target = { key: CacheKey; filter: Filter };
 
-function renderQuery(target: Target, options: { onEventsNotFound?: () => void; cacheHolds?: (cached: readonly NostrEvent[]) => boolean } = {}) {
+function renderQuery(
+  target: Target,
+  options: { onEventsNotFound?: () => void; cacheHolds?: (cached: readonly NostrEvent[]) => boolean } = {},
+) {
   return renderHook(
     (props: Target) => useEventQuery({ filter: props.filter, eventKey: props.key, relays: RELAYS, ...options }),
     { initialProps: target },
@@ -86,7 +89,11 @@ describe("an older-events load's late answer", () => {
   const listed = () => [fakeEvent({ created_at: 2_000 }), fakeEvent({ created_at: 1_000 })];
 
   it.each([
-    ["the binding moves to another filter", (r: ReturnType<typeof renderQuery>) => r.rerender({ ...FIRST, filter: SECOND.filter }), true],
+    [
+      "the binding moves to another filter",
+      (r: ReturnType<typeof renderQuery>) => r.rerender({ ...FIRST, filter: SECOND.filter }),
+      true,
+    ],
     ["the screen closes", (r: ReturnType<typeof renderQuery>) => r.unmount(), false],
   ])("is dropped when %s", async (_name, moveOn, mounted) => {
     const events = listed();

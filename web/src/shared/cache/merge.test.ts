@@ -8,7 +8,16 @@ import { joinById, latestVersions, newestFirst, unlisted } from "./order";
 
 const author = "a".repeat(64);
 const bounty = (d: string, created_at: number, status = "open", topic = "rust") =>
-  fakeEvent({ kind: 30050, pubkey: author, created_at, tags: [["d", d], ["s", status], ["t", topic]] });
+  fakeEvent({
+    kind: 30050,
+    pubkey: author,
+    created_at,
+    tags: [
+      ["d", d],
+      ["s", status],
+      ["t", topic],
+    ],
+  });
 const note = (created_at: number) => fakeEvent({ kind: 1, created_at });
 const ids = (events: readonly NostrEvent[]) => events.map((e) => e.id);
 
@@ -24,7 +33,11 @@ const wholeOlderPage = (base: readonly NostrEvent[], found: readonly NostrEvent[
 function writtenInSteps(
   base: readonly NostrEvent[],
   steps: readonly (readonly NostrEvent[])[],
-  merge: (current: readonly NostrEvent[], ours: ReadonlySet<string>, found: readonly NostrEvent[]) => { list: NostrEvent[]; ours: ReadonlySet<string> },
+  merge: (
+    current: readonly NostrEvent[],
+    ours: ReadonlySet<string>,
+    found: readonly NostrEvent[],
+  ) => { list: NostrEvent[]; ours: ReadonlySet<string> },
 ) {
   let list = [...base];
   let ours: ReadonlySet<string> = new Set();
@@ -36,15 +49,35 @@ function writtenInSteps(
   return list;
 }
 
-const [b1, b1newer, b2, b3, b4] = [bounty("one", 100), bounty("one", 300), bounty("two", 200), bounty("three", 150), bounty("four", 50)];
+const [b1, b1newer, b2, b3, b4] = [
+  bounty("one", 100),
+  bounty("one", 300),
+  bounty("two", 200),
+  bounty("three", 150),
+  bounty("four", 50),
+];
 const [sameTimeA, sameTimeB] = [note(120), note(120)];
 const held = note(10);
 
 describe("a first load written as relays answer", () => {
   it.each([
     ["one relay", [], [[b1, b2, b3]]],
-    ["two relays, one after the other", [], [[b1, b3], [b2, b4]]],
-    ["a relay sending an event another sent already", [], [[b1, b2], [b2, b3]]],
+    [
+      "two relays, one after the other",
+      [],
+      [
+        [b1, b3],
+        [b2, b4],
+      ],
+    ],
+    [
+      "a relay sending an event another sent already",
+      [],
+      [
+        [b1, b2],
+        [b2, b3],
+      ],
+    ],
     ["an old version first, the newer from a later relay", [], [[b1, b2], [b1newer]]],
     ["the newer version first, an old one from a later relay", [], [[b1newer, b2], [b1]]],
     ["events of the same second, in arrival order", [], [[sameTimeA], [b2, sameTimeB]]],
@@ -77,7 +110,11 @@ describe("an older page written as relays answer", () => {
   it.each([
     ["one relay", [older.slice(0, 5)], 5],
     ["the later relay holding newer ones: the page keeps the newest", [older.slice(3), older.slice(0, 3)], 5],
-    ["the listed event of the oldest second again, and an older version of it", [[edgeAgain, edgeOlderVersion, ...older.slice(0, 2)]], 5],
+    [
+      "the listed event of the oldest second again, and an older version of it",
+      [[edgeAgain, edgeOlderVersion, ...older.slice(0, 2)]],
+      5,
+    ],
     ["a page of one", [[older[2]], [older[0], older[1]]], 1],
   ] as const)("%s ends as one write of the whole answer", (_name, steps, limit) => {
     const whole = wholeOlderPage(listed, steps.flat(), limit);
@@ -120,6 +157,8 @@ describe("a list asked again", () => {
   });
 
   it("counts as new only what the list would add", () => {
-    expect(ids(freshEvents(listed, [b, completedC, brandNew, otherTopic, bounty("b", 50)], open))).toEqual(ids([brandNew]));
+    expect(ids(freshEvents(listed, [b, completedC, brandNew, otherTopic, bounty("b", 50)], open))).toEqual(
+      ids([brandNew]),
+    );
   });
 });

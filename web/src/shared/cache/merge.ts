@@ -23,7 +23,11 @@ function written(list: NostrEvent[], others: readonly NostrEvent[]): Written {
 
 /** A first load: what others put under the key stays in front, then what
  * arrived, newest first; one version of each addressable event. */
-export function firstLoadList(current: readonly NostrEvent[], ours: ReadonlySet<string>, found: readonly NostrEvent[]): Written {
+export function firstLoadList(
+  current: readonly NostrEvent[],
+  ours: ReadonlySet<string>,
+  found: readonly NostrEvent[],
+): Written {
   const others = othersIn(current, ours);
   return written(latestVersions(joinById(others, newestFirst(found))), others);
 }
@@ -95,7 +99,11 @@ export function freshEvents(list: readonly NostrEvent[], found: readonly NostrEv
  * leave, when they no longer match the filter), and events the list lacks
  * join it by their time. `found` is all that arrived so far, so that an
  * older version coming after a newer one changes nothing. */
-export function refreshedList(current: readonly NostrEvent[], found: readonly NostrEvent[], filter: Filter): NostrEvent[] {
+export function refreshedList(
+  current: readonly NostrEvent[],
+  found: readonly NostrEvent[],
+  filter: Filter,
+): NostrEvent[] {
   let list = [...current];
   for (const event of latestVersions(found)) list = withNewerVersion(list, event, filter);
   return insertNewestFirst(list, freshEvents(list, found, filter));

@@ -25,7 +25,10 @@ describe("latestVersions", () => {
   });
 
   it("treats a missing d tag as the empty identifier", () => {
-    const [a, b] = [fakeEvent({ kind: 30050, created_at: 1 }), fakeEvent({ kind: 30050, created_at: 2, tags: [["d", ""]] })];
+    const [a, b] = [
+      fakeEvent({ kind: 30050, created_at: 1 }),
+      fakeEvent({ kind: 30050, created_at: 2, tags: [["d", ""]] }),
+    ];
     expect(latestVersions([a, b])).toEqual([b]);
   });
 });

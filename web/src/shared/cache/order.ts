@@ -35,11 +35,7 @@ export function latestVersions(events: readonly NostrEvent[]): NostrEvent[] {
     const key = versionKey(event);
     if (key === undefined) continue;
     const best = winners.get(key);
-    if (
-      !best ||
-      event.created_at > best.created_at ||
-      (event.created_at === best.created_at && event.id < best.id)
-    ) {
+    if (!best || event.created_at > best.created_at || (event.created_at === best.created_at && event.id < best.id)) {
       winners.set(key, event);
     }
   }

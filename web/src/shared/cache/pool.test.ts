@@ -38,8 +38,10 @@ it("publishes to the relay that accepts and reads the event back", async () => {
   expect(answers[1].status).toBe("fulfilled");
 
   const arrived: string[] = [];
-  const { events, answered } = await pool.query([DEAD, relay.url, `${relay.url}/`], { kinds: [1], authors: [event.pubkey] }, (e) =>
-    arrived.push(e.id),
+  const { events, answered } = await pool.query(
+    [DEAD, relay.url, `${relay.url}/`],
+    { kinds: [1], authors: [event.pubkey] },
+    (e) => arrived.push(e.id),
   );
   // once, though asked of the same relay under two spellings
   expect(events.map((e) => [e.id, e.sig])).toEqual([[event.id, event.sig]]);
@@ -59,7 +61,10 @@ it("tells a relay that answered with nothing from relays that did not answer", a
   expect(await pool.query([], nothing)).toEqual({ events: [], answered: false });
   // Connected but silent until the wait is over: no answer either.
   const gate = relay.hold((filter) => Array.isArray(filter.authors) && filter.authors[0] === "d".repeat(64));
-  expect(await pool.query([relay.url], { kinds: [1], authors: ["d".repeat(64)] })).toEqual({ events: [], answered: false });
+  expect(await pool.query([relay.url], { kinds: [1], authors: ["d".repeat(64)] })).toEqual({
+    events: [],
+    answered: false,
+  });
   gate.release();
 }, 10_000);
 
@@ -67,12 +72,19 @@ it("keeps a subscription open for what relays receive later, once each, until it
   const pool = createRelayPool();
   const key = generateSecretKey();
   const note = (content: string, created_at: number) => finalizeEvent({ kind: 1, created_at, tags: [], content }, key);
-  const [before, stored, later, afterClose] = [note("before", 1_000), note("stored", 2_000), note("later", 3_000), note("after close", 4_000)];
+  const [before, stored, later, afterClose] = [
+    note("before", 1_000),
+    note("stored", 2_000),
+    note("later", 3_000),
+    note("after close", 4_000),
+  ];
   await relay.publish(before, stored);
 
   const arrived: string[] = [];
-  const close = pool.subscribe([relay.url, `${relay.url}/`], [{ kinds: [1], authors: [stored.pubkey], since: 2_000 }], (e) =>
-    arrived.push(e.content),
+  const close = pool.subscribe(
+    [relay.url, `${relay.url}/`],
+    [{ kinds: [1], authors: [stored.pubkey], since: 2_000 }],
+    (e) => arrived.push(e.content),
   );
   await vi.waitFor(() => expect(arrived).toEqual(["stored"]));
   await relay.publish(later);
@@ -101,7 +113,9 @@ it("connect opens the connections without asking anything", async () => {
 
 describe("events from a relay", () => {
   const key = generateSecretKey();
-  const [first, second] = [1, 2].map((n) => finalizeEvent({ kind: 1, created_at: 1_700_000_000 + n, tags: [], content: `note ${n}` }, key));
+  const [first, second] = [1, 2].map((n) =>
+    finalizeEvent({ kind: 1, created_at: 1_700_000_000 + n, tags: [], content: `note ${n}` }, key),
+  );
   const forged = { ...first, content: "note 1, changed", id: "f".repeat(64) };
   const wrongSignature = { ...second, id: first.id, content: first.content, sig: second.sig };
   const events = (subscription: string, ...list: object[]) => list.map((event) => ["EVENT", subscription, event]);
@@ -129,7 +143,10 @@ describe("events from a relay", () => {
 
   it("are not lost to the connection dropping right after them", async () => {
     const scripted = await scriptedRelay((s) => events(s, first, second), "drop");
-    expect(await createRelayPool().query([scripted.url], { kinds: [1] })).toEqual({ events: sent(first, second), answered: true });
+    expect(await createRelayPool().query([scripted.url], { kinds: [1] })).toEqual({
+      events: sent(first, second),
+      answered: true,
+    });
     await scripted.close();
   });
 });

@@ -58,7 +58,10 @@ class WatchedPool extends VerifyingPool {
     this.idleTimeout = 0;
   }
 
-  override async ensureRelay(url: string, params?: { connectionTimeout?: number; abort?: AbortSignal }): Promise<AbstractRelay> {
+  override async ensureRelay(
+    url: string,
+    params?: { connectionTimeout?: number; abort?: AbortSignal },
+  ): Promise<AbstractRelay> {
     const key = relayKey(url);
     if (!this.relays.get(key)?.connected) this.board.set(key, { state: "connecting" });
     let relay: AbstractRelay;

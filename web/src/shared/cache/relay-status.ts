@@ -2,10 +2,7 @@
 // Keys are normalised relay URLs (see `relayKey`).
 import { normalizeURL } from "nostr-tools/utils";
 
-export type RelayConnection =
-  | { state: "connecting" }
-  | { state: "connected" }
-  | { state: "failed"; reason: string };
+export type RelayConnection = { state: "connecting" } | { state: "connected" } | { state: "failed"; reason: string };
 
 export type RelayStatusMap = Readonly<Record<string, RelayConnection>>;
 

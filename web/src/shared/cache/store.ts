@@ -29,7 +29,10 @@ export interface EventCache {
   addDeletions: (events: readonly NostrEvent[]) => void;
 }
 
-type CacheData = Pick<EventCache, "pool" | "eventMap" | "profileMap" | "filterMap" | "deletions" | "relatedBatch" | "profileBatch">;
+type CacheData = Pick<
+  EventCache,
+  "pool" | "eventMap" | "profileMap" | "filterMap" | "deletions" | "relatedBatch" | "profileBatch"
+>;
 
 const freshData = (pool: RelayPool): CacheData => ({
   pool,

@@ -16,7 +16,11 @@ export const NO_RELAY_ACCEPTED = "No relay accepted the event";
 // text per relay.
 export class PublishError extends Error {
   constructor(readonly reasons: string[]) {
-    super(reasons.length > 0 ? `${NO_RELAY_ACCEPTED}: ${reasons.join("; ")}` : `${NO_RELAY_ACCEPTED}: no relay to publish to`);
+    super(
+      reasons.length > 0
+        ? `${NO_RELAY_ACCEPTED}: ${reasons.join("; ")}`
+        : `${NO_RELAY_ACCEPTED}: no relay to publish to`,
+    );
     this.name = "PublishError";
   }
 }
@@ -90,7 +94,11 @@ export function removeFromLists(keys: readonly CacheKey[], eventId: string): voi
   for (const key of keys) {
     const { eventMap, setEvents } = useEventCache.getState();
     const list = eventMap[key];
-    if (list) setEvents(key, list.filter((e) => e.id !== eventId));
+    if (list)
+      setEvents(
+        key,
+        list.filter((e) => e.id !== eventId),
+      );
   }
 }
 

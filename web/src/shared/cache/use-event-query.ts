@@ -56,7 +56,11 @@ export interface EventQuery {
 const NO_EVENTS: NostrEvent[] = [];
 const anyEvent = (cached: readonly NostrEvent[]) => cached.length > 0;
 
-async function runQuery(relays: readonly string[], filter: Filter | Filter[], onEvent?: (event: NostrEvent) => void): Promise<QueryAnswer> {
+async function runQuery(
+  relays: readonly string[],
+  filter: Filter | Filter[],
+  onEvent?: (event: NostrEvent) => void,
+): Promise<QueryAnswer> {
   try {
     return await useEventCache.getState().pool.query(relays, filter, onEvent);
   } catch (error) {
@@ -142,9 +146,27 @@ export function useEventQuery({
   const stableRelays = useStableValue(relays);
   // Read at the moment a load starts, without restarting it when they change.
   // Declared before the load effect below, so a load sees this draw's values.
-  const latest = useRef({ eventKey, filter: stableFilter, relays: stableRelays, initialEvents, onEventsNotFound, cacheHolds, onEvent, deletions });
+  const latest = useRef({
+    eventKey,
+    filter: stableFilter,
+    relays: stableRelays,
+    initialEvents,
+    onEventsNotFound,
+    cacheHolds,
+    onEvent,
+    deletions,
+  });
   useLayoutEffect(() => {
-    latest.current = { eventKey, filter: stableFilter, relays: stableRelays, initialEvents, onEventsNotFound, cacheHolds, onEvent, deletions };
+    latest.current = {
+      eventKey,
+      filter: stableFilter,
+      relays: stableRelays,
+      initialEvents,
+      onEventsNotFound,
+      cacheHolds,
+      onEvent,
+      deletions,
+    };
   });
   // What the binding asks for now: bumped by every first load and when the
   // binding lets go of its key, filter or relays. An answer to anything else
@@ -314,7 +336,11 @@ export function useEventQuery({
       const state = useEventCache.getState();
       state.addDeletions(arrived.events.filter(isDeletion));
       const now = state.eventMap[key] ?? NO_EVENTS;
-      const next = refreshedList(now, arrived.events.filter((event) => !isDeletion(event)), base);
+      const next = refreshedList(
+        now,
+        arrived.events.filter((event) => !isDeletion(event)),
+        base,
+      );
       const changed = next.length !== now.length || next.some((event, i) => event !== now[i]);
       if (changed) state.setEvents(key, next);
     };

@@ -43,10 +43,12 @@ export function useNewEvents({ filter, eventKey, relays, enabled }: NewEventsOpt
     const since = now.reduce((newest, event) => Math.max(newest, event.created_at), 0) || Math.floor(Date.now() / 1000);
     const arrived: NostrEvent[] = [];
     const batch = new FrameBatch(() => setReceived([...arrived]));
-    const close = useEventCache.getState().pool.subscribe(stableRelays, [{ ...contentOf(stableFilter), since }], (event) => {
-      arrived.push(event);
-      batch.schedule();
-    });
+    const close = useEventCache
+      .getState()
+      .pool.subscribe(stableRelays, [{ ...contentOf(stableFilter), since }], (event) => {
+        arrived.push(event);
+        batch.schedule();
+      });
     return () => {
       close();
       batch.cancel();
@@ -54,7 +56,10 @@ export function useNewEvents({ filter, eventKey, relays, enabled }: NewEventsOpt
     };
   }, [enabled, eventKey, stableFilter, stableRelays]);
 
-  const fresh = useMemo(() => withoutDeleted(freshEvents(listed, received, stableFilter), deletions), [listed, received, stableFilter, deletions]);
+  const fresh = useMemo(
+    () => withoutDeleted(freshEvents(listed, received, stableFilter), deletions),
+    [listed, received, stableFilter, deletions],
+  );
 
   const show = useCallback(() => {
     const { eventMap, setEvents } = useEventCache.getState();

@@ -39,7 +39,16 @@ export interface PagedList {
   newEvents: NewEvents;
 }
 
-export function usePagedList({ filter, eventKey, relays, olderPage, onNothingOlder, onEvent, deletions, live = false }: PagedListOptions): PagedList {
+export function usePagedList({
+  filter,
+  eventKey,
+  relays,
+  olderPage,
+  onNothingOlder,
+  onEvent,
+  deletions,
+  live = false,
+}: PagedListOptions): PagedList {
   const { events, loading, status, waiting, loaded, noEvents, unreachable, loadOlderEvents, refresh } = useEventQuery({
     filter,
     eventKey,

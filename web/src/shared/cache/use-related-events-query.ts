@@ -64,7 +64,8 @@ class RelatedWriter {
 
 async function fetchRelated(references: string[], request: RelatedRequest): Promise<void> {
   const tag = isAddress(request.reference) ? "a" : "e";
-  const filter: Filter = tag === "a" ? { kinds: [request.kind], "#a": references } : { kinds: [request.kind], "#e": references };
+  const filter: Filter =
+    tag === "a" ? { kinds: [request.kind], "#a": references } : { kinds: [request.kind], "#e": references };
   const { pool } = useEventCache.getState();
   const writer = new RelatedWriter(tag, request.keyPrefix);
   // Counts show as each relay answers, not once the slowest has.
@@ -105,7 +106,9 @@ export function useRelatedEventsQuery(
   relays: readonly string[],
   { progressive = true }: { progressive?: boolean } = {},
 ): NostrEvent[] | undefined {
-  const found = useEventCache((s) => (reference === undefined ? undefined : s.eventMap[cacheKeys.related(keyPrefix, reference)]));
+  const found = useEventCache((s) =>
+    reference === undefined ? undefined : s.eventMap[cacheKeys.related(keyPrefix, reference)],
+  );
   const deletions = useEventCache((s) => s.deletions);
   // An event its author withdrew is not counted.
   const events = useMemo(() => found && withoutDeleted(found, deletions), [found, deletions]);

@@ -12,8 +12,13 @@ beforeAll(async () => {
   wasm = await initNostrWasm();
 });
 
-const sign = (content: string, tags = [["d", "x"], ["t", "topic"]]) =>
-  finalizeEvent({ kind: 30050, created_at: 1_700_000_000, tags, content }, generateSecretKey());
+const sign = (
+  content: string,
+  tags = [
+    ["d", "x"],
+    ["t", "topic"],
+  ],
+) => finalizeEvent({ kind: 30050, created_at: 1_700_000_000, tags, content }, generateSecretKey());
 const good = sign("a bounty");
 const other = sign("another bounty");
 const flip = (hex: string, at: number) => hex.slice(0, at) + (hex[at] === "0" ? "1" : "0") + hex.slice(at + 1);
@@ -63,9 +68,12 @@ describe("the self-test", () => {
   const broken = (verifyEvent: (event: NostrEvent) => void) => ({ ...wasm, verifyEvent });
   it.each([
     ["takes everything", broken(() => {})],
-    ["refuses everything", broken(() => {
-      throw new Error("signature is invalid");
-    })],
+    [
+      "refuses everything",
+      broken(() => {
+        throw new Error("signature is invalid");
+      }),
+    ],
   ])("refuses a WebAssembly path that %s", (_name, path) => {
     expect(selfTested(path)).toBeNull();
   });

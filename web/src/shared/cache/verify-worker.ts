@@ -26,7 +26,10 @@ async function loadEventCheck(): Promise<EventCheck> {
 
 const check = loadEventCheck();
 // The worker's own scope, which the page's types do not describe.
-const scope = self as unknown as { onmessage: ((message: MessageEvent<VerifyRequest>) => void) | null; postMessage(answer: VerifyAnswer): void };
+const scope = self as unknown as {
+  onmessage: ((message: MessageEvent<VerifyRequest>) => void) | null;
+  postMessage(answer: VerifyAnswer): void;
+};
 
 scope.onmessage = ({ data }) => {
   void check.then((verify) => {

@@ -10,12 +10,21 @@ import { checkInJavaScript } from "./verify-event";
 import { verifyingWebSocket } from "./verifying-socket";
 
 const key = generateSecretKey();
-const notes = [1, 2, 3].map((n) => finalizeEvent({ kind: 1, created_at: 1_700_000_000 + n, tags: [], content: `note ${n}` }, key));
+const notes = [1, 2, 3].map((n) =>
+  finalizeEvent({ kind: 1, created_at: 1_700_000_000 + n, tags: [], content: `note ${n}` }, key),
+);
 const forged = { ...notes[0], content: "note 0" };
 
 it("hands on messages, dropping forged events, in order, and the close after them", async () => {
   const relay = await scriptedRelay(
-    (s) => [["EVENT", s, notes[0]], ["NOTICE", "between"], ["EVENT", s, forged], ["EVENT", s, notes[1]], ["EVENT", s, notes[2]], ["EOSE", s]],
+    (s) => [
+      ["EVENT", s, notes[0]],
+      ["NOTICE", "between"],
+      ["EVENT", s, forged],
+      ["EVENT", s, notes[1]],
+      ["EVENT", s, notes[2]],
+      ["EOSE", s],
+    ],
     "drop",
   );
   // Earlier events take longer to check than later ones, and the close comes

@@ -9,7 +9,11 @@ import { AvatarImage } from "./avatar-image";
 export function AuthorChip({ pubkey }: { pubkey: string }) {
   const { picture, name } = useAuthor(pubkey);
   return (
-    <a href={"/u/" + nip19.npubEncode(pubkey)} data-testid="author-chip" className="inline-flex min-w-0 items-center gap-2">
+    <a
+      href={"/u/" + nip19.npubEncode(pubkey)}
+      data-testid="author-chip"
+      className="inline-flex min-w-0 items-center gap-2"
+    >
       <AvatarImage pubkey={pubkey} src={picture} className="size-8 shrink-0 rounded-full object-cover" />
       <span className="truncate text-sm text-muted-foreground">{name}</span>
     </a>

@@ -3,12 +3,7 @@
 // reopened menu still shows "Broadcast" disabled while a publication runs.
 import type { ReactNode } from "react";
 import type { NostrEvent } from "nostr-tools";
-import {
-  DropdownMenu,
-  DropdownMenuContent,
-  DropdownMenuItem,
-  DropdownMenuTrigger,
-} from "@/shared/ui/dropdown-menu";
+import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from "@/shared/ui/dropdown-menu";
 import { useBroadcast } from "./use-broadcast";
 
 type BroadcastMenuProps = { event: NostrEvent; trigger: ReactNode; children?: ReactNode };

@@ -70,7 +70,11 @@ describe("DescriptionView", () => {
       />,
     );
     expect(container.querySelector("h1")?.textContent).toBe("Title");
-    const links = [...container.querySelectorAll("a")].map((a) => [a.textContent, a.getAttribute("href"), a.getAttribute("target")]);
+    const links = [...container.querySelectorAll("a")].map((a) => [
+      a.textContent,
+      a.getAttribute("href"),
+      a.getAttribute("target"),
+    ]);
     expect(links).toEqual([
       ["bad", "", null],
       ["good", "https://example.com", "_blank"],

@@ -19,10 +19,7 @@ const components: Components = {
 // Only the content is read, so the create form previews its draft with it.
 export function DescriptionView({ bounty }: { bounty: Pick<BountyEvent, "content"> }) {
   return (
-    <div
-      data-testid="bounty-description"
-      className="prose min-h-48 max-w-none rounded-lg border p-4 dark:prose-invert"
-    >
+    <div data-testid="bounty-description" className="prose min-h-48 max-w-none rounded-lg border p-4 dark:prose-invert">
       <Markdown skipHtml={false} urlTransform={safeMarkdownUrl} components={components}>
         {bounty.content}
       </Markdown>

@@ -41,7 +41,10 @@ function SignInAgain() {
   );
 }
 
-export function showFailureNotice({ title, description, details, signInAgain }: FailureNotice, tone: "error" | "warning" = "error"): void {
+export function showFailureNotice(
+  { title, description, details, signInAgain }: FailureNotice,
+  tone: "error" | "warning" = "error",
+): void {
   const show = tone === "warning" ? toast.warning : toast.error;
   show(title, {
     description: <FailureDescription description={description} details={details} />,

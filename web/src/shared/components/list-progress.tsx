@@ -6,7 +6,11 @@ import { LoaderCircle } from "lucide-react";
 /** In place of the list while its query waits and nothing is shown yet. */
 export function ListLoading({ text }: { text: string }) {
   return (
-    <div role="status" data-testid="list-loading" className="flex items-center justify-center gap-2 py-10 text-sm text-muted-foreground">
+    <div
+      role="status"
+      data-testid="list-loading"
+      className="flex items-center justify-center gap-2 py-10 text-sm text-muted-foreground"
+    >
       <LoaderCircle className="size-4 animate-spin" aria-hidden />
       {text}
     </div>

@@ -5,7 +5,15 @@ import { RawEventDialog } from "./raw-event-dialog";
 const toast = vi.hoisted(() => Object.assign(vi.fn(), { error: vi.fn() }));
 vi.mock("@/shared/ui/sonner", () => ({ toast }));
 
-const event = { id: "1".repeat(64), pubkey: "2".repeat(64), created_at: 1, kind: 30050, tags: [], content: "x", sig: "3".repeat(128) };
+const event = {
+  id: "1".repeat(64),
+  pubkey: "2".repeat(64),
+  created_at: 1,
+  kind: 30050,
+  tags: [],
+  content: "x",
+  sig: "3".repeat(128),
+};
 
 function stubClipboard(writeText: (text: string) => Promise<void>) {
   Object.defineProperty(navigator, "clipboard", { value: { writeText }, configurable: true });

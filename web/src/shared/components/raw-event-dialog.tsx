@@ -16,7 +16,9 @@ export function RawEventDialog({ open, setOpen, event }: RawEventDialogProps) {
   async function copy() {
     if (!(await copyText(json))) {
       // Saying "copied" here would send the user off to paste nothing.
-      toast.error("Copy Failed", { description: "The clipboard did not take the event; select the text and copy it by hand." });
+      toast.error("Copy Failed", {
+        description: "The clipboard did not take the event; select the text and copy it by hand.",
+      });
       return;
     }
     toast("Event Copied!", { description: "The event has been copied to your clipboard." });

@@ -5,7 +5,15 @@ import { Button } from "@/shared/ui/button";
 
 export function RefreshButton({ busy, onRefresh }: { busy: boolean; onRefresh: () => void }) {
   return (
-    <Button type="button" variant="ghost" size="sm" aria-label="Refresh" title="Refresh (F5)" disabled={busy} onClick={onRefresh}>
+    <Button
+      type="button"
+      variant="ghost"
+      size="sm"
+      aria-label="Refresh"
+      title="Refresh (F5)"
+      disabled={busy}
+      onClick={onRefresh}
+    >
       <RefreshCw className={cn(busy && "animate-spin")} aria-hidden />
     </Button>
   );

@@ -55,7 +55,8 @@ describe("useBroadcast", () => {
       name: "every relay refuses: each named with its reason",
       relays: RELAYS.slice(0, 2),
       answers: { [RELAYS[0]]: { refuse: "blocked: spam" }, [RELAYS[1]]: { refuse: "connection failure: timed out" } },
-      description: "Sent to 0 of 2 relays. Refused by wss://a.example (blocked: spam), wss://b.example (connection failure: timed out).",
+      description:
+        "Sent to 0 of 2 relays. Refused by wss://a.example (blocked: spam), wss://b.example (connection failure: timed out).",
     },
     { name: "no relay to publish to", relays: [], answers: {}, description: "There is no relay to publish to." },
   ])("tells the user when no relay accepted: $name", async ({ relays, answers, description }) => {

@@ -25,7 +25,15 @@ const withTags = (tags: string[][]) => ({ tags });
 describe("tag values", () => {
   it.each([
     { name: "d", tags: [["d"], ["d", "second"]], expected: undefined },
-    { name: "d", tags: [["x", "1"], ["d", "first"], ["d", "second"]], expected: "first" },
+    {
+      name: "d",
+      tags: [
+        ["x", "1"],
+        ["d", "first"],
+        ["d", "second"],
+      ],
+      expected: "first",
+    },
     { name: "d", tags: [], expected: undefined },
     { name: "title", tags: [["d", "x"]], expected: undefined },
   ])("getTagValue($name) of $tags", ({ name, tags, expected }) => {
@@ -42,7 +50,12 @@ describe("tag values", () => {
   });
 
   it("findIdentityTag finds the first i tag with the prefix", () => {
-    const tags = [["i", "twitter:bob", "1"], ["x", "github:no"], ["i", "github:alice", "gist1"], ["i", "github:bob", "gist2"]];
+    const tags = [
+      ["i", "twitter:bob", "1"],
+      ["x", "github:no"],
+      ["i", "github:alice", "gist1"],
+      ["i", "github:bob", "gist2"],
+    ];
     expect(findIdentityTag("github", tags)).toEqual(["i", "github:alice", "gist1"]);
     expect(findIdentityTag("mastodon", tags)).toBeUndefined();
   });
@@ -130,7 +143,10 @@ describe("computeEventId", () => {
   const known = {
     kind: 1,
     created_at: 1700000000,
-    tags: [["t", "nostr"], ["e", "x", ""]],
+    tags: [
+      ["t", "nostr"],
+      ["e", "x", ""],
+    ],
     content: 'hello "world"\n✓',
     pubkey: PUBKEY,
   };
@@ -191,7 +207,11 @@ describe("signNostrEvent", () => {
   it.each([
     ["refuses to sign", { signEvent: () => Promise.reject(new Error("user refused")) }, "user refused"],
     ["cannot give a key", { getPublicKey: () => Promise.reject(new Error("no key")) }, "no key"],
-    ["answers with a bad signature", { signEvent: async (e: object) => ({ ...e, sig: "0".repeat(128) }) }, "valid signature"],
+    [
+      "answers with a bad signature",
+      { signEvent: async (e: object) => ({ ...e, sig: "0".repeat(128) }) },
+      "valid signature",
+    ],
   ])("yields undefined and reports when the signer %s", async (_name, overrides, message) => {
     vi.spyOn(console, "log").mockImplementation(() => {});
     window.nostr = {

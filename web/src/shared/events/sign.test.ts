@@ -14,7 +14,8 @@ function shellFor(secretKey: Uint8Array, refuse?: string) {
   window.__BANTREL_INVOKE__ = (message) => {
     const { cmd, callback, error } = message as Message;
     asked.push(cmd);
-    const reply = (id: number, value: unknown) => (window as unknown as Record<string, (v: unknown) => void>)[`_${id}`](value);
+    const reply = (id: number, value: unknown) =>
+      (window as unknown as Record<string, (v: unknown) => void>)[`_${id}`](value);
     if (cmd === "login") return reply(callback, nip19.npubEncode(getPublicKey(secretKey)));
     if (refuse) return reply(error, refuse);
     const { kind, tags, content, created_at } = JSON.parse(message.event as string);

@@ -19,7 +19,10 @@ export interface UnsignedNostrEvent {
  * an event signed with another key would be published in someone else's
  * name, so a signer holding another key is not asked to sign.
  */
-export async function signEventAs(event: UnsignedNostrEvent, signedInKey: string): Promise<NostrEvent | SigningFailure> {
+export async function signEventAs(
+  event: UnsignedNostrEvent,
+  signedInKey: string,
+): Promise<NostrEvent | SigningFailure> {
   const nostr = typeof window === "undefined" ? undefined : window.nostr;
   if (!nostr) return new SigningFailure("no signer", SHELL_MISSING);
   let signed: unknown;
@@ -41,7 +44,8 @@ export async function signEventAs(event: UnsignedNostrEvent, signedInKey: string
  * signer holding another key signs in its own name, never in the one asked.
  */
 export function acceptSignature(answer: unknown, asked: { id: string; pubkey: string }): NostrEvent | SigningFailure {
-  if (!isEventRecord(answer)) return new SigningFailure("failed", "the signer answered with something other than an event");
+  if (!isEventRecord(answer))
+    return new SigningFailure("failed", "the signer answered with something other than an event");
   if (answer.pubkey !== asked.pubkey) return signerKeyMismatch(answer.pubkey, asked.pubkey);
   if (answer.id !== asked.id || !verifyEvent(answer)) {
     return new SigningFailure("failed", "the signer answered with another event or without a valid signature");

@@ -15,11 +15,45 @@ const bounty = (tags: string[][]): NostrEvent => ({
 
 describe("bounty readers", () => {
   it.each([
-    { tags: [["d", "x"], ["title", "Fix it"], ["s", "open"], ["reward", "2100"]], title: "Fix it", status: "open", reward: 2100 },
-    { tags: [["s", "complete"], ["reward", "999999999"]], title: "", status: "complete", reward: 999_999_999 },
+    {
+      tags: [
+        ["d", "x"],
+        ["title", "Fix it"],
+        ["s", "open"],
+        ["reward", "2100"],
+      ],
+      title: "Fix it",
+      status: "open",
+      reward: 2100,
+    },
+    {
+      tags: [
+        ["s", "complete"],
+        ["reward", "999999999"],
+      ],
+      title: "",
+      status: "complete",
+      reward: 999_999_999,
+    },
     { tags: [], title: "", status: undefined, reward: 0 },
-    { tags: [["s", "Open"], ["reward", "12.5"]], title: "", status: undefined, reward: 0 },
-    { tags: [["s", "closed"], ["reward", "-5"]], title: "", status: undefined, reward: 0 },
+    {
+      tags: [
+        ["s", "Open"],
+        ["reward", "12.5"],
+      ],
+      title: "",
+      status: undefined,
+      reward: 0,
+    },
+    {
+      tags: [
+        ["s", "closed"],
+        ["reward", "-5"],
+      ],
+      title: "",
+      status: undefined,
+      reward: 0,
+    },
     { tags: [["title"], ["reward", "1e3"]], title: "", status: undefined, reward: 0 },
   ])("title '$title', status $status, reward $reward", ({ tags, title, status, reward }) => {
     const event = bounty(tags);

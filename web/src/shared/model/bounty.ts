@@ -36,9 +36,7 @@ export function bountyStatus(bounty: BountyEvent): BountyStatus | undefined {
 
 export function applicationStatus(application: ApplicationEvent): ApplicationStatus | undefined {
   const value = getTagValue("s", application);
-  return value !== undefined && APPLICATION_STATUSES.includes(value)
-    ? (value as ApplicationStatus)
-    : undefined;
+  return value !== undefined && APPLICATION_STATUSES.includes(value) ? (value as ApplicationStatus) : undefined;
 }
 
 /** "30050:<author hex>:<d>", with an empty d when the bounty has none. */

@@ -9,7 +9,10 @@ const bounty: NostrEvent = {
   pubkey: author,
   created_at: 1_700_000_100,
   kind: 30050,
-  tags: [["d", "fix-it"], ["title", "Fix it"]],
+  tags: [
+    ["d", "fix-it"],
+    ["title", "Fix it"],
+  ],
   content: "",
   sig: "",
 };
@@ -24,7 +27,11 @@ describe("deletion requests", () => {
   it("names the event by id, address and kind, never older than the event", () => {
     const request = deletionRequest(bounty, "posted by mistake", 1_600_000_000_000);
     expect(request.kind).toBe(5);
-    expect(request.tags).toEqual([["e", bounty.id], ["a", `30050:${author}:fix-it`], ["k", "30050"]]);
+    expect(request.tags).toEqual([
+      ["e", bounty.id],
+      ["a", `30050:${author}:fix-it`],
+      ["k", "30050"],
+    ]);
     expect(request.content).toBe("posted by mistake");
     expect(request.created_at).toBe(bounty.created_at);
     expect(deletionRequest(bounty, "", 1_800_000_000_000).created_at).toBe(1_800_000_000);
@@ -32,7 +39,10 @@ describe("deletion requests", () => {
 
   it("names an event without d by id and kind only", () => {
     const note = { ...bounty, kind: 1, tags: [] };
-    expect(deletionRequest(note).tags).toEqual([["e", note.id], ["k", "1"]]);
+    expect(deletionRequest(note).tags).toEqual([
+      ["e", note.id],
+      ["k", "1"],
+    ]);
   });
 
   const byAddress = (created_at: number, pubkey = author): NostrEvent => ({

@@ -36,7 +36,10 @@ export function deletionRequest(target: Target, reason = "", nowMs: number = Dat
  * withdraw it; an "a" reference covers the versions up to the request's
  * created_at, so a newer version written afterwards stays.
  */
-export function isDeletedBy(target: Target, deletion: Pick<NostrEvent, "kind" | "pubkey" | "created_at" | "tags">): boolean {
+export function isDeletedBy(
+  target: Target,
+  deletion: Pick<NostrEvent, "kind" | "pubkey" | "created_at" | "tags">,
+): boolean {
   if (deletion.kind !== DELETION_KIND || deletion.pubkey !== target.pubkey) return false;
   if (getTagValues("e", deletion).includes(target.id)) return true;
   const address = addressOf(target);

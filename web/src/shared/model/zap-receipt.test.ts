@@ -11,14 +11,32 @@ const otherAppId = "cd".repeat(32);
 
 function zapRequest(key: Uint8Array, eventId: string): NostrEvent {
   return finalizeEvent(
-    { kind: 9734, created_at: 1_700_000_000, content: "", tags: [["p", "ef".repeat(32)], ["e", eventId], ["amount", "21000"]] },
+    {
+      kind: 9734,
+      created_at: 1_700_000_000,
+      content: "",
+      tags: [
+        ["p", "ef".repeat(32)],
+        ["e", eventId],
+        ["amount", "21000"],
+      ],
+    },
     key,
   );
 }
 
 function receipt(eTag: string, description: string): NostrEvent {
   return finalizeEvent(
-    { kind: 9735, created_at: 1_700_000_001, content: "", tags: [["e", eTag], ["bolt11", "lnbc"], ["description", description]] },
+    {
+      kind: 9735,
+      created_at: 1_700_000_001,
+      content: "",
+      tags: [
+        ["e", eTag],
+        ["bolt11", "lnbc"],
+        ["description", description],
+      ],
+    },
     serviceKey,
   );
 }
@@ -47,7 +65,16 @@ describe("isPaymentReceipt of a zap we made", () => {
   const otherRequest = finalizeEvent({ ...ourRequest, created_at: ourRequest.created_at + 1 }, posterKey);
   const byService = (request: NostrEvent, invoice = "lnbc210n1ours", key = serviceKey) =>
     finalizeEvent(
-      { kind: 9735, created_at: 1_700_000_001, content: "", tags: [["e", appId], ["bolt11", invoice], ["description", JSON.stringify(request)]] },
+      {
+        kind: 9735,
+        created_at: 1_700_000_001,
+        content: "",
+        tags: [
+          ["e", appId],
+          ["bolt11", invoice],
+          ["description", JSON.stringify(request)],
+        ],
+      },
       key,
     );
   const ours = { issuer: getPublicKey(serviceKey), invoice: "LNBC210N1OURS", zapRequestId: ourRequest.id };
@@ -65,18 +92,33 @@ describe("isPaymentReceipt of a zap we made", () => {
 });
 
 describe("paidApplications", () => {
-  const application = (id: string, pubkey: string) => ({ id, pubkey, created_at: 1, kind: 30051, tags: [], content: "", sig: "" });
+  const application = (id: string, pubkey: string) => ({
+    id,
+    pubkey,
+    created_at: 1,
+    kind: 30051,
+    tags: [],
+    content: "",
+    sig: "",
+  });
   const hunterA = "a1".repeat(32);
   const hunterB = "b2".repeat(32);
   const receipts: Record<string, NostrEvent[]> = {
     [appId]: [receipt(appId, JSON.stringify(zapRequest(strangerKey, appId)))],
-    [otherAppId]: [receipt(otherAppId, JSON.stringify(zapRequest(strangerKey, otherAppId))), receipt(otherAppId, JSON.stringify(zapRequest(posterKey, otherAppId)))],
+    [otherAppId]: [
+      receipt(otherAppId, JSON.stringify(zapRequest(strangerKey, otherAppId))),
+      receipt(otherAppId, JSON.stringify(zapRequest(posterKey, otherAppId))),
+    ],
   };
 
   it("names each application with a receipt of the poster's, with its author", () => {
     const list = [application(appId, hunterA), application(otherAppId, hunterB), application("ee".repeat(32), hunterA)];
-    expect(paidApplications(list, (id) => receipts[id], poster)).toEqual([{ applicationId: otherAppId, hunter: hunterB }]);
-    expect(paidApplications(list, (id) => receipts[id], getPublicKey(strangerKey)).map((paid) => paid.applicationId)).toEqual([appId, otherAppId]);
+    expect(paidApplications(list, (id) => receipts[id], poster)).toEqual([
+      { applicationId: otherAppId, hunter: hunterB },
+    ]);
+    expect(
+      paidApplications(list, (id) => receipts[id], getPublicKey(strangerKey)).map((paid) => paid.applicationId),
+    ).toEqual([appId, otherAppId]);
     expect(paidApplications(list, () => undefined, poster)).toEqual([]);
   });
 });

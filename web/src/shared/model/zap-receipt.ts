@@ -70,6 +70,8 @@ export function paidApplications(
   posterPubkey: string,
 ): PaidApplication[] {
   return applications
-    .filter((application) => receiptsOf(application.id)?.some((receipt) => isPaymentReceipt(receipt, application.id, posterPubkey)))
+    .filter((application) =>
+      receiptsOf(application.id)?.some((receipt) => isPaymentReceipt(receipt, application.id, posterPubkey)),
+    )
     .map((application) => ({ applicationId: application.id, hunter: application.pubkey }));
 }

@@ -17,7 +17,18 @@ export interface ProfileContent {
   [field: string]: unknown;
 }
 
-const TEXT_FIELDS = ["name", "display_name", "picture", "banner", "about", "nip05", "website", "lud16", "lud06", "github"];
+const TEXT_FIELDS = [
+  "name",
+  "display_name",
+  "picture",
+  "banner",
+  "about",
+  "nip05",
+  "website",
+  "lud16",
+  "lud06",
+  "github",
+];
 
 // The content's JSON object; {} when it is absent or not a JSON object. A
 // known field whose value is not text is left out, so screens can use it as text.

@@ -22,7 +22,11 @@ function keepNewest(profiles: Iterable<NostrEvent>): void {
 // One query for the profiles of all the keys; profiles are stored as they
 // arrive (gathered per drawn frame), so names show without waiting for the
 // slowest relay.
-export async function fetchProfiles(pool: RelayPool, pubkeys: ReadonlySet<string>, relays: readonly string[]): Promise<void> {
+export async function fetchProfiles(
+  pool: RelayPool,
+  pubkeys: ReadonlySet<string>,
+  relays: readonly string[],
+): Promise<void> {
   if (pubkeys.size === 0) return;
   const arrived: NostrEvent[] = [];
   const batch = new FrameBatch(() => keepNewest(arrived.splice(0)));

@@ -99,7 +99,11 @@ describe("profileContent", () => {
     ["null", "null", {}],
     ["a list", '["name"]', {}],
     ["empty", "", {}],
-    ["an object", '{"name":"Ann","lud16":"ann@example.com","extra":1}', { name: "Ann", lud16: "ann@example.com", extra: 1 }],
+    [
+      "an object",
+      '{"name":"Ann","lud16":"ann@example.com","extra":1}',
+      { name: "Ann", lud16: "ann@example.com", extra: 1 },
+    ],
     ["an object with a non-text picture", '{"name":"Ann","picture":7}', { name: "Ann" }],
   ])("content that is %s", (_name, content, expected) => {
     expect(profileContent(fakeEvent({ kind: 0, content }))).toEqual(expected);

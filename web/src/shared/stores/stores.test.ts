@@ -69,7 +69,14 @@ describe("relay settings restore", () => {
       after: null,
       logsError: true,
     },
-    { name: "empty list", stored: relayRecord([], DEFAULTS), sub: DEFAULTS, pub: DEFAULTS, after: null, logsError: true },
+    {
+      name: "empty list",
+      stored: relayRecord([], DEFAULTS),
+      sub: DEFAULTS,
+      pub: DEFAULTS,
+      after: null,
+      logsError: true,
+    },
     {
       name: "record without state",
       stored: JSON.stringify({ version: 0 }),

@@ -37,9 +37,7 @@ export function Command({
   const visible = useMemo(() => {
     const needle = search.trim().toLowerCase();
     if (!needle) return options;
-    return options.filter((option) =>
-      (option.label ?? option.value).toLowerCase().includes(needle),
-    );
+    return options.filter((option) => (option.label ?? option.value).toLowerCase().includes(needle));
   }, [options, search]);
 
   const activeIndex = Math.min(active, Math.max(visible.length - 1, 0));
@@ -79,9 +77,7 @@ export function Command({
         />
       </div>
       <ul id={listId} role="listbox" className={cn("max-h-72 overflow-y-auto p-1", listClassName)}>
-        {visible.length === 0 && (
-          <li className="py-6 text-center text-sm text-muted-foreground">{emptyText}</li>
-        )}
+        {visible.length === 0 && <li className="py-6 text-center text-sm text-muted-foreground">{emptyText}</li>}
         {visible.map((option, index) => (
           <li
             key={option.value}

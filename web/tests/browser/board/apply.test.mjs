@@ -63,16 +63,26 @@ describe("taking part in a bounty", () => {
     await page.getByRole("link", { name: "1 Hunters" }).waitFor();
 
     const sent = publishedApplications(session);
-    assert.deepEqual(sent.map((event) => [event.tags[3][1], event.content]), [
-      ["applied", ""],
-      ["submitted", ""],
-      ["submitted", "My fix:\n  https://fix.example/pr/1 "],
-    ]);
+    assert.deepEqual(
+      sent.map((event) => [event.tags[3][1], event.content]),
+      [
+        ["applied", ""],
+        ["submitted", ""],
+        ["submitted", "My fix:\n  https://fix.example/pr/1 "],
+      ],
+    );
     // Quicker than a second apart, yet each version is later than the one it replaces.
     assert.ok(sent[0].created_at < sent[1].created_at && sent[1].created_at < sent[2].created_at);
-    assert.deepEqual(sent[0].tags.slice(0, 2), [["a", addressOf(bounty), harness.relay.url], ["p", poster.pubkey]]);
+    assert.deepEqual(sent[0].tags.slice(0, 2), [
+      ["a", addressOf(bounty), harness.relay.url],
+      ["p", poster.pubkey],
+    ]);
     const stored = await applicationsOf(hunter);
-    assert.deepEqual(stored.map((event) => event.id), [sent[2].id], "the relay holds the update only");
+    assert.deepEqual(
+      stored.map((event) => event.id),
+      [sent[2].id],
+      "the relay holds the update only",
+    );
 
     const again = await openBounty(session);
     await applyButton(again, "Update Solution").waitFor();
@@ -102,7 +112,10 @@ describe("taking part in a bounty", () => {
     await submit.click();
     await dialog(page).waitFor({ state: "hidden" });
     await waitForTexts(page, "application-content", ["Please keep this"], assert);
-    assert.deepEqual((await applicationsOf(hunter)).map((event) => event.content), ["Please keep this"]);
+    assert.deepEqual(
+      (await applicationsOf(hunter)).map((event) => event.content),
+      ["Please keep this"],
+    );
   });
 
   it("signs one event per press of 'I'm Interested' and of 'Submit', however quick the second press", async () => {
@@ -130,8 +143,13 @@ describe("taking part in a bounty", () => {
     await applyButton(page, "Update Solution").waitFor();
 
     assert.equal(session.bridge.count("sign_event"), 2);
-    await waitUntil(async () => (await applicationsOf(hunter))[0]?.content === "Once", { what: "the solution on the relay" });
-    assert.deepEqual(publishedApplications(session).map((event) => event.content), ["", "Once"]);
+    await waitUntil(async () => (await applicationsOf(hunter))[0]?.content === "Once", {
+      what: "the solution on the relay",
+    });
+    assert.deepEqual(
+      publishedApplications(session).map((event) => event.content),
+      ["", "Once"],
+    );
   });
 
   it("shows the new account's own application after a change of account", async () => {
@@ -151,16 +169,25 @@ describe("taking part in a bounty", () => {
     await page.getByRole("button", { name: "Nostr Extension" }).click();
     await page.getByTestId("bounty-card").filter({ hasText: "Shared between accounts" }).click();
     await applyButton(page, "Submit Solution").waitFor();
-    assert.equal(session.traffic.reqsForKinds([30051]).filter((filters) => filters[0].authors?.[0] === second.pubkey).length, 1);
+    assert.equal(
+      session.traffic.reqsForKinds([30051]).filter((filters) => filters[0].authors?.[0] === second.pubkey).length,
+      1,
+    );
   });
 
   it("acts only once the own application is known: an early press publishes nothing, and Update opens with the solution", async () => {
     const hunter = makeUser();
     const held = bountyEvent(poster, { d: "held", title: "Held lookup", created_at: now - 350 });
-    const solution = applicationEvent(hunter, held, { status: "submitted", content: "My careful solution", created_at: now - 60 });
+    const solution = applicationEvent(hunter, held, {
+      status: "submitted",
+      content: "My careful solution",
+      created_at: now - 60,
+    });
     await harness.relay.publish(held, solution);
     // The own-application lookup names the hunter; the bounty's list does not.
-    const gate = harness.relay.hold((filter) => filter.kinds?.includes(30051) && filter.authors?.includes(hunter.pubkey));
+    const gate = harness.relay.hold(
+      (filter) => filter.kinds?.includes(30051) && filter.authors?.includes(hunter.pubkey),
+    );
     const session = await harness.session({ user: hunter, signedIn: true });
     const page = await openBounty(session, held);
 
@@ -178,7 +205,10 @@ describe("taking part in a bounty", () => {
     await applyButton(page, "Update Solution").waitFor();
     assert.equal(session.bridge.count("sign_event"), 0);
     assert.deepEqual(publishedApplications(session), []);
-    assert.deepEqual((await applicationsOf(hunter)).map((event) => event.id), [solution.id]);
+    assert.deepEqual(
+      (await applicationsOf(hunter)).map((event) => event.id),
+      [solution.id],
+    );
 
     // Text left from an earlier opening is not what the dialog opens with.
     await applyButton(page, "Update Solution").click();
@@ -193,8 +223,13 @@ describe("taking part in a bounty", () => {
   it("says when the own application could not be checked and asks again on 'Retry'", async () => {
     const hunter = makeUser();
     const silent = bountyEvent(poster, { d: "silent", title: "Silent lookup", created_at: now - 340 });
-    await harness.relay.publish(silent, applicationEvent(hunter, silent, { status: "submitted", content: "Kept", created_at: now - 60 }));
-    const gate = harness.relay.hold((filter) => filter.kinds?.includes(30051) && filter.authors?.includes(hunter.pubkey));
+    await harness.relay.publish(
+      silent,
+      applicationEvent(hunter, silent, { status: "submitted", content: "Kept", created_at: now - 60 }),
+    );
+    const gate = harness.relay.hold(
+      (filter) => filter.kinds?.includes(30051) && filter.authors?.includes(hunter.pubkey),
+    );
     const session = await harness.session({ user: hunter, signedIn: true });
     const page = await openBounty(session, silent);
     // The page gives up on the held lookup: unknown, which is not "not applied".
@@ -218,7 +253,9 @@ describe("taking part in a bounty", () => {
     await dialog(page).getByLabel("Message").fill("Typed with care");
     await dialog(page).getByRole("button", { name: "Submit", exact: true }).click();
 
-    await page.getByText("Your signer holds a different key than the one you signed in with", { exact: false }).waitFor();
+    await page
+      .getByText("Your signer holds a different key than the one you signed in with", { exact: false })
+      .waitFor();
     assert.equal(await dialog(page).getByLabel("Message").inputValue(), "Typed with care");
     assert.equal(session.bridge.count("sign_event"), 0);
     assert.deepEqual(publishedApplications(session), []);

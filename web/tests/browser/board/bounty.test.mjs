@@ -2,7 +2,15 @@ import { describe, it, before } from "node:test";
 import assert from "node:assert/strict";
 import { nip19 } from "nostr-tools";
 import { makeUser, nowSeconds, profileEvent, signAs, useHarness } from "../harness/index.mjs";
-import { answerFrom, applicationEvent, bountyEvent, drawnAfterResponse, naddrOf, waitForTexts, zapReceipt } from "./fixtures.mjs";
+import {
+  answerFrom,
+  applicationEvent,
+  bountyEvent,
+  drawnAfterResponse,
+  naddrOf,
+  waitForTexts,
+  zapReceipt,
+} from "./fixtures.mjs";
 
 const harness = useHarness();
 
@@ -22,11 +30,18 @@ const bounty = bountyEvent(poster, {
 });
 const twinBounty = bountyEvent(twin, { d: "same-d", title: "Twin's bounty", created_at: now - 500 });
 const applications = hunters.map((hunter, i) =>
-  applicationEvent(hunter, bounty, { status: "submitted", content: `Solution ${i + 1}`, created_at: now - 300 + i * 10 }),
+  applicationEvent(hunter, bounty, {
+    status: "submitted",
+    content: `Solution ${i + 1}`,
+    created_at: now - 300 + i * 10,
+  }),
 );
 // A real receipt for the second application, and one for the third whose zap
 // request a stranger signed.
-const receipts = [zapReceipt(lightningService, poster, applications[1]), zapReceipt(lightningService, stranger, applications[2])];
+const receipts = [
+  zapReceipt(lightningService, poster, applications[1]),
+  zapReceipt(lightningService, stranger, applications[2]),
+];
 
 // Hunter 1 proves a GitHub account, hunter 2's gist names another key, hunter
 // 3 claims a name that is no single path segment.
@@ -129,7 +144,11 @@ describe("bounty page", () => {
     assert.equal(receiptReqs.length, 1, "one batched query for the receipts of every card");
     assert.deepEqual([...receiptReqs[0][0]["#e"]].sort(), applications.map((a) => a.id).sort());
     assert.equal(await card(1).getByText("Paid", { exact: true }).count(), 0);
-    assert.equal(await card(3).getByText("Paid", { exact: true }).count(), 0, "a receipt whose zap request a stranger signed");
+    assert.equal(
+      await card(3).getByText("Paid", { exact: true }).count(),
+      0,
+      "a receipt whose zap request a stranger signed",
+    );
 
     const github = card(1).getByTestId("github-badge");
     await github.waitFor();
@@ -194,7 +213,10 @@ describe("bounty page", () => {
     const text = await description.textContent();
     assert.ok(text.includes(PAYLOAD), "raw HTML shows as literal text");
     assert.ok(text.includes(`<svg onload="window.__pwned='svg'"></svg>`));
-    assert.equal(await page.locator("#root script, #root iframe, #root [onerror], #root [onload], #root svg[onload]").count(), 0);
+    assert.equal(
+      await page.locator("#root script, #root iframe, #root [onerror], #root [onload], #root svg[onload]").count(),
+      0,
+    );
     assert.equal(await description.getByRole("link", { name: "click me" }).getAttribute("href"), "");
     assert.equal(await description.locator("img").getAttribute("src"), null);
     assert.equal(await page.evaluate(() => window.__pwned), undefined);

@@ -42,7 +42,9 @@ const messages = (page) => page.locator('[id$="-message"]').allTextContents();
 async function waitForMessages(page, expected) {
   try {
     await page.waitForFunction(
-      (want) => JSON.stringify([...document.querySelectorAll('[id$="-message"]')].map((e) => e.textContent)) === JSON.stringify(want),
+      (want) =>
+        JSON.stringify([...document.querySelectorAll('[id$="-message"]')].map((e) => e.textContent)) ===
+        JSON.stringify(want),
       expected,
       { timeout: 10_000 },
     );
@@ -54,7 +56,9 @@ const focusedId = (page) => page.evaluate(() => document.activeElement?.id);
 const bountiesOf = (user) => harness.relay.query({ kinds: [30050], authors: [user.pubkey] });
 const notesOf = (user) => harness.relay.query({ kinds: [1], authors: [user.pubkey] });
 const homeQueries = (session) =>
-  session.traffic.reqs().filter((filters) => !isWatch(filters) && filters.some((f) => f["#s"]?.includes("open") && !f.until && !f["#t"]));
+  session.traffic
+    .reqs()
+    .filter((filters) => !isWatch(filters) && filters.some((f) => f["#s"]?.includes("open") && !f.until && !f["#t"]));
 
 async function openForm(harnessSession) {
   const page = await harnessSession.open("/");
@@ -73,7 +77,13 @@ describe("create bounty form", () => {
     const poster = makeUser();
     const session = await harness.session({ user: poster, signedIn: true });
     const page = await openForm(session);
-    assert.deepEqual(await formValues(page), { title: "", description: TEMPLATE, tag: "select tag", reward: "0", notify: "false" });
+    assert.deepEqual(await formValues(page), {
+      title: "",
+      description: TEMPLATE,
+      tag: "select tag",
+      reward: "0",
+      notify: "false",
+    });
     assert.equal(homeQueries(session).length, 1);
 
     const description = `${TEMPLATE}Make the relay **fast**.\n`;
@@ -86,7 +96,13 @@ describe("create bounty form", () => {
     const [stored, ...more] = await bountiesOf(poster);
     assert.equal(more.length, 0, "one bounty on the relay");
     assert.match(stored.tags[0][1], /^[0-9a-f]{32}$/);
-    assert.deepEqual(stored.tags.slice(1), [["title", "Fix the relay"], ["s", "open"], ["reward", "21000"], ["c", "BTC"], ["t", "lightning"]]);
+    assert.deepEqual(stored.tags.slice(1), [
+      ["title", "Fix the relay"],
+      ["s", "open"],
+      ["reward", "21000"],
+      ["c", "BTC"],
+      ["t", "lightning"],
+    ]);
     assert.equal(stored.content, description);
     const sent = JSON.parse(session.bridge.calls.find((call) => call.cmd === "sign_event").args.event);
     assert.deepEqual(Object.keys(sent), ["id", "sig", "kind", "tags", "content", "pubkey", "created_at"]);
@@ -102,18 +118,32 @@ describe("create bounty form", () => {
     await fillForm(page, { title: "Announce me", topic: "nostr", reward: "5000", notify: true });
     await submitButton(page).click();
     await page.waitForURL((url) => url.pathname === "/");
-    const [note] = await waitUntil(async () => (await notesOf(poster)).length > 0 && notesOf(poster), { what: "the note" });
+    const [note] = await waitUntil(async () => (await notesOf(poster)).length > 0 && notesOf(poster), {
+      what: "the note",
+    });
     const [bounty] = await bountiesOf(poster);
 
     const address = `30050:${poster.pubkey}:${bounty.tags[0][1]}`;
-    assert.deepEqual(note.tags, [["a", address], ["t", "nostr"]]);
+    assert.deepEqual(note.tags, [
+      ["a", address],
+      ["t", "nostr"],
+    ]);
     assert.match(note.content, /Announce me/);
     assert.match(note.content, /5000 sats/);
     const naddr = note.content.match(/nostr:(naddr1[0-9a-z]+)/)[1];
-    assert.deepEqual(nip19.decode(naddr).data, { kind: 30050, pubkey: poster.pubkey, identifier: bounty.tags[0][1], relays: [harness.relay.url] });
+    assert.deepEqual(nip19.decode(naddr).data, {
+      kind: 30050,
+      pubkey: poster.pubkey,
+      identifier: bounty.tags[0][1],
+      relays: [harness.relay.url],
+    });
     // The page's frames reach the test a moment after the relay has the note.
     await waitUntil(() => session.traffic.published().length === 2, { what: "both frames" });
-    assert.deepEqual(session.traffic.published().map((event) => event.kind), [30050, 1], "the note goes out after the bounty");
+    assert.deepEqual(
+      session.traffic.published().map((event) => event.kind),
+      [30050, 1],
+      "the note goes out after the bounty",
+    );
   });
 
   it("keeps the bounty and says so when the note is not signed", async () => {
@@ -131,10 +161,29 @@ describe("create bounty form", () => {
   });
 
   for (const { why, signedIn, otherKey = false, title, description, signs } of [
-    { why: "the signer refuses", signedIn: true, title: "Signature refused", description: "Your signer refused to sign, so nothing was published.", signs: 1 },
-    { why: "nobody is signed in", signedIn: false, title: "No pubkey", description: "You don't have a pubkey. Please log in or create an account.", signs: 0 },
+    {
+      why: "the signer refuses",
+      signedIn: true,
+      title: "Signature refused",
+      description: "Your signer refused to sign, so nothing was published.",
+      signs: 1,
+    },
+    {
+      why: "nobody is signed in",
+      signedIn: false,
+      title: "No pubkey",
+      description: "You don't have a pubkey. Please log in or create an account.",
+      signs: 0,
+    },
     // The form asks sign_event directly; an answer signed with another key would post the bounty in someone else's name.
-    { why: "the signer holds another key", signedIn: true, otherKey: true, title: "Signed in with another key", description: "Your signer holds a different key than the one you signed in with", signs: 1 },
+    {
+      why: "the signer holds another key",
+      signedIn: true,
+      otherKey: true,
+      title: "Signed in with another key",
+      description: "Your signer holds a different key than the one you signed in with",
+      signs: 1,
+    },
   ]) {
     it(`says '${title}' when ${why}, keeps every value and publishes nothing`, async () => {
       const poster = makeUser();
@@ -146,7 +195,13 @@ describe("create bounty form", () => {
       await submitButton(page).click();
       await page.getByText(title, { exact: true }).waitFor();
       await page.getByText(description).waitFor();
-      assert.deepEqual(await formValues(page), { title: "Refused", description: "Keep me\n", tag: "art", reward: "42", notify: "true" });
+      assert.deepEqual(await formValues(page), {
+        title: "Refused",
+        description: "Keep me\n",
+        tag: "art",
+        reward: "42",
+        notify: "true",
+      });
       assert.equal(new URL(page.url()).pathname, "/create");
       assert.equal(session.bridge.count("sign_event"), signs);
       assert.equal(await page.getByRole("button", { name: "Sign in again" }).count(), otherKey ? 1 : 0);
@@ -161,7 +216,10 @@ describe("create bounty form", () => {
       user: poster,
       signedIn: true,
       // Reads from the test relay; publishes only to a port where nothing listens.
-      relayRecord: JSON.stringify({ state: { subscribeRelays: [harness.relay.url], publishRelays: ["ws://127.0.0.1:9"] }, version: 0 }),
+      relayRecord: JSON.stringify({
+        state: { subscribeRelays: [harness.relay.url], publishRelays: ["ws://127.0.0.1:9"] },
+        version: 0,
+      }),
     });
     const page = await openForm(session);
     await fillForm(page, { title: "Nowhere to go", topic: "food", reward: "10" });
@@ -169,7 +227,13 @@ describe("create bounty form", () => {
     await page.getByText("No relay accepted the event").waitFor();
     await submitButton(page).waitFor();
     assert.equal(new URL(page.url()).pathname, "/create");
-    assert.deepEqual(await formValues(page), { title: "Nowhere to go", description: TEMPLATE, tag: "food", reward: "10", notify: "false" });
+    assert.deepEqual(await formValues(page), {
+      title: "Nowhere to go",
+      description: TEMPLATE,
+      tag: "food",
+      reward: "10",
+      notify: "false",
+    });
     assert.deepEqual(await bountiesOf(poster), []);
   });
 
@@ -191,7 +255,11 @@ describe("create bounty form", () => {
     // From now on each change of a typed field is checked at once; choosing a topic is not.
     const [description, tag] = ["description is required.", "you must select a tag"];
     for (const [field, value, expected] of [
-      ["Title", "x".repeat(81), ["title must be under 80 characters.", description, tag, "reward must be greater than 0."]],
+      [
+        "Title",
+        "x".repeat(81),
+        ["title must be under 80 characters.", description, tag, "reward must be greater than 0."],
+      ],
       ["Title", "x".repeat(80), [description, tag, "reward must be greater than 0."]],
       ["Tag", "bitcoin", [description, tag, "reward must be greater than 0."]],
       ["Reward", "1.5", [description, tag, "reward must be an integer."]],

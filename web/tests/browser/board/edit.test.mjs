@@ -9,7 +9,13 @@ import { applicationEvent, naddrOf, waitForTexts } from "./fixtures.mjs";
 const harness = useHarness();
 
 const TAGS = (d, title, reward) => [
-  ["d", d], ["title", title], ["s", "open"], ["reward", reward], ["c", "BTC"], ["t", "bitcoin"], ["client", "another program"],
+  ["d", d],
+  ["title", title],
+  ["s", "open"],
+  ["reward", reward],
+  ["c", "BTC"],
+  ["t", "bitcoin"],
+  ["client", "another program"],
 ];
 const postedBounty = (poster, d, created_at = nowSeconds() - 60) =>
   signAs(poster, { kind: 30050, content: "Old description", created_at, tags: TAGS(d, "Old title", "1000") });
@@ -42,7 +48,12 @@ describe("editing a bounty", () => {
     assert.match(new URL(page.url()).pathname, /^\/edit\/naddr1/);
     // Editable once the lookup found no application.
     await waitUntil(() => page.getByLabel("Reward").isEnabled(), { what: "an editable reward" });
-    assert.deepEqual(await formValues(page), { title: "Old title", description: "Old description", tag: "bitcoin", reward: "1000" });
+    assert.deepEqual(await formValues(page), {
+      title: "Old title",
+      description: "Old description",
+      tag: "bitcoin",
+      reward: "1000",
+    });
     assert.equal(await page.getByRole("checkbox", { name: "Post Social Note" }).count(), 0);
 
     await page.getByLabel("Title").fill("New title");
@@ -60,7 +71,11 @@ describe("editing a bounty", () => {
     const asked = session.traffic.loadsForKinds([30050]).filter((filters) => filters[0]["#s"]).length;
     await page.getByRole("link", { name: "Back to all Bounties" }).click();
     await waitForTexts(page, "bounty-title", ["New title"], assert);
-    assert.equal(session.traffic.loadsForKinds([30050]).filter((filters) => filters[0]["#s"]).length, asked, "the list came from the cache");
+    assert.equal(
+      session.traffic.loadsForKinds([30050]).filter((filters) => filters[0]["#s"]).length,
+      asked,
+      "the list came from the cache",
+    );
   });
 
   it("locks the reward once someone applied, says why, and keeps the reward tag as it was", async () => {

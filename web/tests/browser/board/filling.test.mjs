@@ -25,7 +25,8 @@ const seeded = [
 const f2Edited = bounty(rita, "f2", "F2 edited", 5);
 const slowOnly = bounty(sam, "s0", "S0", 60);
 
-const relayRecord = (relays) => JSON.stringify({ state: { subscribeRelays: relays, publishRelays: relays }, version: 0 });
+const relayRecord = (relays) =>
+  JSON.stringify({ state: { subscribeRelays: relays, publishRelays: relays }, version: 0 });
 
 // An address on which nothing listens: connections are refused at once.
 async function refusedUrl() {
@@ -83,7 +84,12 @@ describe("relay sets", () => {
         await waitForTexts(p, "bounty-title", final, assert);
         await waitingLine(p).waitFor({ state: "detached", timeout: 10_000 });
         assert.deepEqual(await textsOf(p, "bounty-title"), final);
-        await waitForTexts(p, "author-name", final.map((title) => (["F1", "F3", "S0"].includes(title) ? "Sam" : "Rita")), assert);
+        await waitForTexts(
+          p,
+          "author-name",
+          final.map((title) => (["F1", "F3", "S0"].includes(title) ? "Sam" : "Rita")),
+          assert,
+        );
       });
     }
 
@@ -99,7 +105,8 @@ describe("relay sets", () => {
   describe("a list left before its slow relay answered", () => {
     it("keeps nothing of that query: going back asks the relays again and ends complete", async () => {
       const { session, page: p } = await page([harness.relay.url, slow.url]);
-      const topicReqs = () => slow.reqArrivals().filter(({ message }) => message.slice(2).some((f) => f["#t"]?.includes(TOPIC)));
+      const topicReqs = () =>
+        slow.reqArrivals().filter(({ message }) => message.slice(2).some((f) => f["#t"]?.includes(TOPIC)));
       const before = topicReqs().length;
       await p.getByTestId("bounty-card").first().waitFor();
       const [{ at: asked }] = topicReqs().slice(before);
@@ -109,7 +116,8 @@ describe("relay sets", () => {
 
       // The slow relay answers the list that was left, and the page closes that subscription.
       await waitUntil(() => Date.now() > asked + SLOW_MS + 300, { what: "the slow relay's late answer" });
-      const listReqs = () => session.traffic.reqsForKinds([30050]).filter(([f]) => f["#t"]?.includes(TOPIC) && f.limit !== undefined).length;
+      const listReqs = () =>
+        session.traffic.reqsForKinds([30050]).filter(([f]) => f["#t"]?.includes(TOPIC) && f.limit !== undefined).length;
       const reqsBefore = listReqs();
       await p.goBack();
       await p.waitForURL((url) => url.pathname === `/tag/${TOPIC}`);

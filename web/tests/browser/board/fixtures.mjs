@@ -4,7 +4,10 @@ import { nip19 } from "nostr-tools";
 import { nowSeconds, signAs } from "../harness/index.mjs";
 
 /** A kind-30050 bounty; pass `null` for a tag to leave it out. */
-export function bountyEvent(author, { d, title, reward = "1000", status = "open", topic = "bitcoin", content = "", created_at = nowSeconds() }) {
+export function bountyEvent(
+  author,
+  { d, title, reward = "1000", status = "open", topic = "bitcoin", content = "", created_at = nowSeconds() },
+) {
   const tags = [];
   if (d !== null) tags.push(["d", d]);
   if (title !== null) tags.push(["title", title]);
@@ -26,10 +29,17 @@ export function naddrOf(bounty, relays = []) {
 // The "d" the page gives an application: the bounty id, "-", and 12 hex digits
 // of the SHA-256 of the bounty id and the hunter's key.
 const applicationD = (bounty, hunter) =>
-  `${bounty.id}-${createHash("sha256").update(bounty.id + hunter.pubkey).digest("hex").slice(0, 12)}`;
+  `${bounty.id}-${createHash("sha256")
+    .update(bounty.id + hunter.pubkey)
+    .digest("hex")
+    .slice(0, 12)}`;
 
 /** A kind-30051 application of `hunter` for `bounty`, as the page writes it. */
-export function applicationEvent(hunter, bounty, { status = "applied", content = "", created_at = nowSeconds(), relay = "wss://relay.example" } = {}) {
+export function applicationEvent(
+  hunter,
+  bounty,
+  { status = "applied", content = "", created_at = nowSeconds(), relay = "wss://relay.example" } = {},
+) {
   return signAs(hunter, {
     kind: 30051,
     content,
@@ -49,12 +59,22 @@ export function zapReceipt(service, payer, application, created_at = nowSeconds(
   const request = signAs(payer, {
     kind: 9734,
     created_at,
-    tags: [["p", application.pubkey], ["e", application.id], ["amount", "1000000"], ["relays", "wss://relay.example"]],
+    tags: [
+      ["p", application.pubkey],
+      ["e", application.id],
+      ["amount", "1000000"],
+      ["relays", "wss://relay.example"],
+    ],
   });
   return signAs(service, {
     kind: 9735,
     created_at,
-    tags: [["p", application.pubkey], ["e", application.id], ["bolt11", "lnbc10u1test"], ["description", JSON.stringify(request)]],
+    tags: [
+      ["p", application.pubkey],
+      ["e", application.id],
+      ["bolt11", "lnbc10u1test"],
+      ["description", JSON.stringify(request)],
+    ],
   });
 }
 

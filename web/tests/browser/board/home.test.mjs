@@ -12,12 +12,29 @@ const carol = makeUser(); // no profile
 const hunters = [makeUser(), makeUser(), makeUser()];
 
 const now = nowSeconds();
-const fresh = bountyEvent(alice, { d: "relay", title: "Fix the relay", reward: "21000", topic: "bitcoin", created_at: now - 30 });
-const docs = bountyEvent(bob, { d: "docs", title: "Write docs", reward: "1234567", topic: "nostr", created_at: now - 100 * 60 });
-const logo = bountyEvent(carol, { d: "logo", title: "Design a logo", reward: null, topic: "bitcoin", created_at: now - 3 * 86400 });
+const fresh = bountyEvent(alice, {
+  d: "relay",
+  title: "Fix the relay",
+  reward: "21000",
+  topic: "bitcoin",
+  created_at: now - 30,
+});
+const docs = bountyEvent(bob, {
+  d: "docs",
+  title: "Write docs",
+  reward: "1234567",
+  topic: "nostr",
+  created_at: now - 100 * 60,
+});
+const logo = bountyEvent(carol, {
+  d: "logo",
+  title: "Design a logo",
+  reward: null,
+  topic: "bitcoin",
+  created_at: now - 3 * 86400,
+});
 const done = bountyEvent(alice, { d: "done", title: "Already paid", status: "complete", created_at: now - 60 });
 const old = bountyEvent(bob, { d: "old", title: "Old one", reward: "5", topic: "art", created_at: now - 50 * 86400 });
-
 
 describe("home list", () => {
   before(async () => {
@@ -38,7 +55,11 @@ describe("home list", () => {
   it("lists open bounties newest first with author, reward, age and hunters, batching lookups", async () => {
     const session = await harness.session({ user: makeUser() });
     const page = await session.open("/");
-    assert.equal(await page.evaluate(() => navigator.language), "en-US", "rewards below are written with en-US grouping");
+    assert.equal(
+      await page.evaluate(() => navigator.language),
+      "en-US",
+      "rewards below are written with en-US grouping",
+    );
 
     await waitForTexts(page, "bounty-title", ["Fix the relay", "Write docs", "Design a logo", "Old one"], assert);
     await waitForTexts(page, "author-name", ["Alice", "Bob", shortNpubOf(carol), "Bob"], assert);
@@ -49,20 +70,23 @@ describe("home list", () => {
     const pictures = await page
       .locator('[data-testid="bounty-card"] img')
       .evaluateAll((imgs) => imgs.map((i) => (i.dataset.avatar === "drawn" ? "drawn" : i.getAttribute("src"))));
-    assert.deepEqual(pictures, ["https://img.example/alice.png", "drawn", "drawn", "drawn"], "empty or no picture: the drawn avatar");
+    assert.deepEqual(
+      pictures,
+      ["https://img.example/alice.png", "drawn", "drawn", "drawn"],
+      "empty or no picture: the drawn avatar",
+    );
     assert.deepEqual(session.traffic.outside, ["https://img.example/alice.png"]);
 
     const countReqs = session.traffic.reqsForKinds([30051]);
     assert.equal(countReqs.length, 1, "one query counts the applications of every card");
-    assert.deepEqual(
-      [...countReqs[0][0]["#a"]].sort(),
-      [fresh, docs, logo, old].map(addressOf).sort(),
-    );
+    assert.deepEqual([...countReqs[0][0]["#a"]].sort(), [fresh, docs, logo, old].map(addressOf).sort());
     const profileReqs = session.traffic.reqsForKinds([0]);
     assert.equal(profileReqs.length, 1, "one query fetches the profiles of every card");
     assert.deepEqual([...profileReqs[0][0].authors].sort(), [alice, bob, carol].map((u) => u.pubkey).sort());
 
-    const links = await page.getByTestId("bounty-card").evaluateAll((cards) => cards.map((c) => c.getAttribute("href")));
+    const links = await page
+      .getByTestId("bounty-card")
+      .evaluateAll((cards) => cards.map((c) => c.getAttribute("href")));
     assert.ok(links.every((href) => href.startsWith("/b/naddr1")));
   });
 

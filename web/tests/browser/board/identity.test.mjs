@@ -41,7 +41,9 @@ describe("identity and navigation", () => {
 
     // Looked up on each check: the header's stand-in button is replaced once the menu's code arrives.
     const avatar = page.getByRole("button", { name: "Account menu" }).locator("img");
-    await page.waitForFunction(() => document.querySelector('button[aria-label="Account menu"] img')?.dataset.avatar === "drawn");
+    await page.waitForFunction(
+      () => document.querySelector('button[aria-label="Account menu"] img')?.dataset.avatar === "drawn",
+    );
     // The same key draws the same picture everywhere.
     assert.equal(await avatar.getAttribute("src"), await card.getAttribute("src"));
   });
@@ -88,7 +90,10 @@ describe("identity and navigation", () => {
     await last.scrollIntoViewIfNeeded();
     assert.ok((await page.evaluate(() => window.scrollY)) > 0, "the list is scrolled");
     await last.click();
-    await page.getByTestId("bounty-heading").filter({ hasText: titles.at(-1) }).waitFor();
+    await page
+      .getByTestId("bounty-heading")
+      .filter({ hasText: titles.at(-1) })
+      .waitFor();
     assert.equal(await page.evaluate(() => window.scrollY), 0);
     await page.getByRole("link", { name: "Back to all Bounties" }).click();
     await waitForTexts(page, "bounty-title", titles, assert);

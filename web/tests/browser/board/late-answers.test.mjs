@@ -45,18 +45,27 @@ async function releaseAndWaitForAnswer(session, page, gate, bounty) {
 }
 
 async function openFromHome(page, bounty) {
-  await page.getByTestId("bounty-card").filter({ hasText: titleOf(bounty) }).click();
+  await page
+    .getByTestId("bounty-card")
+    .filter({ hasText: titleOf(bounty) })
+    .click();
   await page.waitForURL((url) => url.pathname.startsWith("/b/naddr1"));
 }
 
 async function backHome(page) {
   await page.getByRole("link", { name: "Back to all Bounties" }).click();
   await page.waitForURL((url) => url.pathname === "/");
-  await page.getByTestId("bounty-card").filter({ hasText: titleOf(fast) }).waitFor();
+  await page
+    .getByTestId("bounty-card")
+    .filter({ hasText: titleOf(fast) })
+    .waitFor();
 }
 
 async function shows(page, bounty) {
-  await page.getByTestId("bounty-heading").filter({ hasText: titleOf(bounty) }).waitFor({ timeout: 10_000 });
+  await page
+    .getByTestId("bounty-heading")
+    .filter({ hasText: titleOf(bounty) })
+    .waitFor({ timeout: 10_000 });
   assert.deepEqual(await page.getByTestId("bounty-heading").allTextContents(), [titleOf(bounty)]);
 }
 
@@ -105,7 +114,9 @@ describe("late bounty answers", () => {
     await releaseAndWaitForAnswer(session, page, slowGate, slow);
 
     await openFromHome(page, fast);
-    await waitUntil(() => subscriptionsFor(session.traffic, fast).length === 1, { what: "a query for the fast bounty" });
+    await waitUntil(() => subscriptionsFor(session.traffic, fast).length === 1, {
+      what: "a query for the fast bounty",
+    });
     await shows(page, fast);
 
     // The dropped answer left nothing behind: the slow bounty is asked for again.

@@ -11,7 +11,8 @@ import { bountyEvent, textsOf, waitForTexts } from "./fixtures.mjs";
 const harness = useHarness();
 const poster = makeUser();
 const now = nowSeconds();
-const bounty = (topic, d, title, created_at, status = "open") => bountyEvent(poster, { d, title, topic, status, created_at });
+const bounty = (topic, d, title, created_at, status = "open") =>
+  bountyEvent(poster, { d, title, topic, status, created_at });
 
 describe("refresh", () => {
   const first = bounty("refresh", "r1", "R1", now - 300);
@@ -24,7 +25,10 @@ describe("refresh", () => {
     await waitForTexts(page, "bounty-title", ["R2", "R1"], assert);
     await page.evaluate(() => (window.__samePage = true));
 
-    await harness.relay.publish(bounty("refresh", "r3", "R3", now - 100), bounty("refresh", "r1", "R1", now - 50, "complete"));
+    await harness.relay.publish(
+      bounty("refresh", "r3", "R3", now - 100),
+      bounty("refresh", "r1", "R1", now - 50, "complete"),
+    );
     await page.getByRole("button", { name: "Refresh" }).click();
     await waitForTexts(page, "bounty-title", ["R3", "R2"], assert);
 
@@ -42,7 +46,12 @@ describe("new bounties while a list is shown", () => {
   it('are offered as "N new bounties" and merged on a press, keeping the card being read in place', async () => {
     const session = await harness.session({ user: makeUser() });
     const page = await session.open("/tag/live");
-    await waitForTexts(page, "bounty-title", listed.map((_, i) => `L${i}`), assert);
+    await waitForTexts(
+      page,
+      "bounty-title",
+      listed.map((_, i) => `L${i}`),
+      assert,
+    );
     // The watch opens once the list has loaded, from its newest bounty on.
     const watch = await waitUntil(() => session.traffic.reqsForKinds([30050]).find(([f]) => f.since !== undefined), {
       what: "the live subscription",
@@ -59,7 +68,11 @@ describe("new bounties while a list is shown", () => {
     await harness.relay.publish(bounty("live", "n1", "N1", now - 20), bounty("live", "n2", "N2", now - 10));
     const offer = page.getByRole("button", { name: "2 new bounties" });
     await offer.waitFor();
-    assert.deepEqual(await textsOf(page, "bounty-title"), listed.map((_, i) => `L${i}`), "nothing merged before the press");
+    assert.deepEqual(
+      await textsOf(page, "bounty-title"),
+      listed.map((_, i) => `L${i}`),
+      "nothing merged before the press",
+    );
 
     await offer.click();
     await waitForTexts(page, "bounty-title", ["N2", "N1", ...listed.map((_, i) => `L${i}`)], assert);

@@ -18,7 +18,8 @@ async function closedPortUrl() {
   return `ws://127.0.0.1:${port}`;
 }
 
-const relayRecord = (relays) => JSON.stringify({ state: { subscribeRelays: relays, publishRelays: relays }, version: 0 });
+const relayRecord = (relays) =>
+  JSON.stringify({ state: { subscribeRelays: relays, publishRelays: relays }, version: 0 });
 
 describe("relays that cannot be reached", () => {
   let dead;
@@ -81,18 +82,26 @@ describe("profiles of a list", () => {
     const authors = [makeUser(), makeUser(), makeUser()];
     await harness.relay.publish(
       ...authors.map((user, i) => profileEvent(user, { name: `Author ${i}` })),
-      ...authors.map((user, i) => bountyEvent(user, { d: `early-${i}`, title: `Early ${i}`, topic: "early", created_at: now - i })),
+      ...authors.map((user, i) =>
+        bountyEvent(user, { d: `early-${i}`, title: `Early ${i}`, topic: "early", created_at: now - i }),
+      ),
     );
   });
   after(() => slow.close());
 
   it("are asked for as the bounties arrive, before the list query ends, in one query", async () => {
-    const session = await harness.session({ user: makeUser(), relayRecord: relayRecord([harness.relay.url, slow.url]) });
+    const session = await harness.session({
+      user: makeUser(),
+      relayRecord: relayRecord([harness.relay.url, slow.url]),
+    });
     const page = await session.open("/tag/early");
     // One kind-0 REQ per relay while the silent relay still holds the list query.
-    const profileReqs = await waitUntil(() => session.traffic.reqsForKinds([0]).length > 0 && session.traffic.reqsForKinds([0]), {
-      what: "the profile query",
-    });
+    const profileReqs = await waitUntil(
+      () => session.traffic.reqsForKinds([0]).length > 0 && session.traffic.reqsForKinds([0]),
+      {
+        what: "the profile query",
+      },
+    );
     assert.equal(await page.getByTestId("list-waiting").count(), 1, "the list query has not ended yet");
 
     await waitForTexts(page, "author-name", ["Author 0", "Author 1", "Author 2"], assert);

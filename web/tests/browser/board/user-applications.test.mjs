@@ -11,16 +11,29 @@ const hunter = makeUser();
 const now = nowSeconds();
 
 const open = bountyEvent(poster, { d: "tab-open", title: "Still open", reward: "21000", created_at: now - 900 });
-const asApplied = bountyEvent(poster, { d: "tab-done", title: "Finished since", reward: "5000", created_at: now - 800 });
+const asApplied = bountyEvent(poster, {
+  d: "tab-done",
+  title: "Finished since",
+  reward: "5000",
+  created_at: now - 800,
+});
 // The same bounty completed after the hunter applied: the tab shows it as it stands now.
-const completed = bountyEvent(poster, { d: "tab-done", title: "Finished since", reward: "5000", status: "complete", created_at: now - 100 });
+const completed = bountyEvent(poster, {
+  d: "tab-done",
+  title: "Finished since",
+  reward: "5000",
+  status: "complete",
+  created_at: now - 100,
+});
 const gone = bountyEvent(poster, { d: "tab-gone", title: "Never on the relay", created_at: now - 700 });
 
 const rows = (page) => page.getByTestId("applied-bounty");
 const tab = (page, name) => page.getByRole("tab", { name, exact: true });
 // The tab's own query: the user's applications, named by author only.
 const tabQueries = (session) =>
-  session.traffic.reqsForKinds([30051]).filter((filters) => filters.some((f) => f.authors?.includes(hunter.pubkey) && !f["#a"])).length;
+  session.traffic
+    .reqsForKinds([30051])
+    .filter((filters) => filters.some((f) => f.authors?.includes(hunter.pubkey) && !f["#a"])).length;
 
 describe("the viewer's applications tab", () => {
   before(async () => {
@@ -41,7 +54,12 @@ describe("the viewer's applications tab", () => {
     await tab(page, "Bounties").waitFor();
     await tab(page, "Applications").click();
 
-    await waitForTexts(page, "applied-bounty-title", ["Still open", "Finished since", "Bounty not found on your relays"], assert);
+    await waitForTexts(
+      page,
+      "applied-bounty-title",
+      ["Still open", "Finished since", "Bounty not found on your relays"],
+      assert,
+    );
     await waitForTexts(page, "applied-bounty-status", ["Open", "Complete"], assert);
     assert.deepEqual(
       (await rows(page).getByTestId("reward").allTextContents()).map((text) => text.trim()),
@@ -56,7 +74,12 @@ describe("the viewer's applications tab", () => {
     const session = await harness.session({ user: hunter, signedIn: true });
     await makePayable(harness, session, hunter, { name: "Hunter" });
     const page = await session.open(`/u/${hunter.npub}?tab=applications`);
-    await waitForTexts(page, "applied-bounty-title", ["Still open", "Finished since", "Bounty not found on your relays"], assert);
+    await waitForTexts(
+      page,
+      "applied-bounty-title",
+      ["Still open", "Finished since", "Bounty not found on your relays"],
+      assert,
+    );
     const asked = tabQueries(session);
 
     await rows(page).filter({ hasText: "Still open" }).click();
@@ -68,7 +91,12 @@ describe("the viewer's applications tab", () => {
     await page.goBack();
 
     await rows(page).filter({ hasText: "Still open" }).filter({ hasText: "Solution submitted" }).waitFor();
-    await waitForTexts(page, "applied-bounty-title", ["Still open", "Finished since", "Bounty not found on your relays"], assert);
+    await waitForTexts(
+      page,
+      "applied-bounty-title",
+      ["Still open", "Finished since", "Bounty not found on your relays"],
+      assert,
+    );
     assert.equal(tabQueries(session), asked);
   });
 

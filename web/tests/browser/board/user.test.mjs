@@ -48,9 +48,16 @@ describe("user page", () => {
     await page.getByTestId("profile-nip05").filter({ hasText: "@verified.example" }).waitFor();
     assert.equal(await page.getByTestId("profile-nip05").textContent(), "@verified.example");
     const [name, nip05, menu] = await Promise.all(
-      [page.getByTestId("profile-name"), page.getByTestId("profile-nip05"), page.getByRole("button", { name: "Profile options" })].map((l) => l.boundingBox()),
+      [
+        page.getByTestId("profile-name"),
+        page.getByTestId("profile-nip05"),
+        page.getByRole("button", { name: "Profile options" }),
+      ].map((l) => l.boundingBox()),
     );
-    assert.ok(menu.y >= name.y + name.height && menu.x >= nip05.x + nip05.width, "the menu follows the identifier under the name");
+    assert.ok(
+      menu.y >= name.y + name.height && menu.x >= nip05.x + nip05.width,
+      "the menu follows the identifier under the name",
+    );
     assert.deepEqual(asked, ["https://verified.example/.well-known/nostr.json?name=_"]);
     const card = page.getByTestId("profile-card");
     for (const text of ["<b>Builds</b> relays", "vera.example", "vera@pay.example", "vera-gh"]) {
@@ -107,7 +114,11 @@ describe("user page", () => {
       const page = await session.open(path);
       await page.getByText("No bounties found").waitFor();
       const feed = session.traffic.reqsForKinds([30050]).slice(before);
-      assert.deepEqual(feed.map(([filter]) => filter.authors), [[aliasPubkey]], path);
+      assert.deepEqual(
+        feed.map(([filter]) => filter.authors),
+        [[aliasPubkey]],
+        path,
+      );
     }
     for (const path of ["/u/nobody", `/u/${verified.pubkey}`, `/u/${nip19.noteEncode(verified.pubkey)}`]) {
       const page = await session.open(path);

@@ -16,9 +16,13 @@ const applyButton = (page, name) => page.getByTestId("bounty-actions").getByRole
 // The cards' batched count lookup: applications by bounty address, no page size.
 const hunterCount = (page, title) => bountyCard(page, title).getByTestId("hunter-count");
 async function waitForCount(page, title, count) {
-  await waitUntil(async () => (await hunterCount(page, title).textContent()) === count, { what: `${count} hunters on "${title}"` });
+  await waitUntil(async () => (await hunterCount(page, title).textContent()) === count, {
+    what: `${count} hunters on "${title}"`,
+  });
 }
-const countLookups = (session) => session.traffic.reqsForKinds([30051]).filter((filters) => filters.some((f) => f["#a"] && f.limit === undefined)).length;
+const countLookups = (session) =>
+  session.traffic.reqsForKinds([30051]).filter((filters) => filters.some((f) => f["#a"] && f.limit === undefined))
+    .length;
 
 async function menuItems(page, content) {
   await applicationCard(page, content).getByRole("button", { name: "Application options" }).click();
@@ -36,7 +40,11 @@ describe("withdrawing an application", () => {
     const [hunter, rival] = [makeUser(), makeUser()];
     const bounty = bountyEvent(poster, { d: "withdraw-me", title: "Withdraw from me", created_at: now - 100 });
     const mine = applicationEvent(hunter, bounty, { status: "submitted", content: "Mine", created_at: now - 60 });
-    await harness.relay.publish(bounty, mine, applicationEvent(rival, bounty, { content: "Theirs", created_at: now - 50 }));
+    await harness.relay.publish(
+      bounty,
+      mine,
+      applicationEvent(rival, bounty, { content: "Theirs", created_at: now - 50 }),
+    );
     const session = await harness.session({ user: hunter, signedIn: true });
     await makePayable(harness, session, hunter);
     const page = await session.open("/");
@@ -45,13 +53,18 @@ describe("withdrawing an application", () => {
 
     await bountyCard(page, "Withdraw from me").click();
     // The header may still reflow (the apply button settles) as the tab is pressed: press until it opens.
-    await waitUntil(async () => {
-      await page.getByRole("link", { name: "2 Hunters" }).click();
-      return new URL(page.url()).searchParams.get("tab") === "applications";
-    }, { what: "the applications tab" });
+    await waitUntil(
+      async () => {
+        await page.getByRole("link", { name: "2 Hunters" }).click();
+        return new URL(page.url()).searchParams.get("tab") === "applications";
+      },
+      { what: "the applications tab" },
+    );
     await waitForTexts(page, "application-content", ["Theirs", "Mine"], assert);
     assert.ok(!(await menuItems(page, "Theirs")).includes("Delete"), "only the author may withdraw");
-    await waitUntil(async () => (await menuItems(page, "Mine")).includes("Delete"), { what: "'Delete' once the receipts are known" });
+    await waitUntil(async () => (await menuItems(page, "Mine")).includes("Delete"), {
+      what: "'Delete' once the receipts are known",
+    });
 
     await applicationCard(page, "Mine").getByRole("button", { name: "Application options" }).click();
     await page.getByRole("menuitem", { name: "Delete" }).click();
@@ -65,7 +78,11 @@ describe("withdrawing an application", () => {
     await applyButton(page, "I'm Interested").waitFor();
     // What the page sent, exactly.
     const [deletion] = session.traffic.published().filter((event) => event.kind === 5);
-    assert.deepEqual(deletion.tags, [["e", mine.id], ["a", `30051:${hunter.pubkey}:${dOf(mine)}`], ["k", "30051"]]);
+    assert.deepEqual(deletion.tags, [
+      ["e", mine.id],
+      ["a", `30051:${hunter.pubkey}:${dOf(mine)}`],
+      ["k", "30051"],
+    ]);
     assert.ok(deletion.created_at >= mine.created_at);
     assert.deepEqual(await harness.relay.query({ ids: [mine.id] }), [], "the relay applied it");
 
@@ -104,9 +121,21 @@ describe("withdrawing an application", () => {
     const bounty = bountyEvent(poster, { d: "kept-copies", title: "Kept copies", created_at: now - 80 });
     const withdrawn = applicationEvent(hunter, bounty, { content: "Withdrawn", created_at: now - 60 });
     const standing = applicationEvent(other, bounty, { content: "Standing", created_at: now - 50 });
-    const request = (author, target) => signAs(author, { kind: 5, created_at: now - 40, tags: [["e", target.id], ["k", "30051"]] });
+    const request = (author, target) =>
+      signAs(author, {
+        kind: 5,
+        created_at: now - 40,
+        tags: [
+          ["e", target.id],
+          ["k", "30051"],
+        ],
+      });
     await harness.relay.keep(bounty, withdrawn, standing, request(hunter, withdrawn), request(stranger, standing));
-    assert.equal((await harness.relay.query({ kinds: [30051], "#a": [addressOf(bounty)] })).length, 2, "the relay holds both");
+    assert.equal(
+      (await harness.relay.query({ kinds: [30051], "#a": [addressOf(bounty)] })).length,
+      2,
+      "the relay holds both",
+    );
 
     const session = await harness.session({ user: makeUser() });
     const page = await session.open(`/b/${naddrOf(bounty)}?tab=applications`);
@@ -114,7 +143,9 @@ describe("withdrawing an application", () => {
     await page.getByRole("link", { name: "1 Hunters" }).waitFor();
 
     // Its author is offered to apply afresh, not to go on with the withdrawn one.
-    const own = await (await harness.session({ user: hunter, signedIn: true })).open(`/b/${naddrOf(bounty)}?tab=applications`);
+    const own = await (
+      await harness.session({ user: hunter, signedIn: true })
+    ).open(`/b/${naddrOf(bounty)}?tab=applications`);
     await waitForTexts(own, "application-content", ["Standing"], assert);
     await applyButton(own, "I'm Interested").waitFor();
   });

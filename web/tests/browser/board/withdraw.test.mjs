@@ -10,9 +10,19 @@ const harness = useHarness();
 const WITHDRAWN = "This bounty was withdrawn by its author.";
 
 const deletionOf = (author, bounty, created_at = nowSeconds()) =>
-  signAs(author, { kind: 5, created_at, tags: [["e", bounty.id], ["a", addressOf(bounty)], ["k", "30050"]] });
+  signAs(author, {
+    kind: 5,
+    created_at,
+    tags: [
+      ["e", bounty.id],
+      ["a", addressOf(bounty)],
+      ["k", "30050"],
+    ],
+  });
 const listQueries = (session) =>
-  session.traffic.loadsForKinds([30050]).filter((filters) => filters[0]["#s"] !== undefined || (filters[0].authors && !filters[0]["#d"]));
+  session.traffic
+    .loadsForKinds([30050])
+    .filter((filters) => filters[0]["#s"] !== undefined || (filters[0].authors && !filters[0]["#d"]));
 
 async function openMenu(page) {
   await page.getByRole("button", { name: "Bounty options" }).click();
@@ -28,8 +38,18 @@ async function chooseTopic(page, topic) {
 describe("withdrawing a bounty", () => {
   it("asks first, publishes a deletion request naming id, address and kind, and every list drops the bounty", async () => {
     const poster = makeUser();
-    const mine = bountyEvent(poster, { d: "withdraw-me", title: "Withdraw me", topic: "art", created_at: nowSeconds() - 60 });
-    const other = bountyEvent(makeUser(), { d: "stays", title: "Stays listed", topic: "art", created_at: nowSeconds() - 120 });
+    const mine = bountyEvent(poster, {
+      d: "withdraw-me",
+      title: "Withdraw me",
+      topic: "art",
+      created_at: nowSeconds() - 60,
+    });
+    const other = bountyEvent(makeUser(), {
+      d: "stays",
+      title: "Stays listed",
+      topic: "art",
+      created_at: nowSeconds() - 120,
+    });
     await harness.relay.publish(mine, other);
     const session = await harness.session({ user: poster, signedIn: true });
     const page = await session.open("/");
@@ -52,7 +72,11 @@ describe("withdrawing a bounty", () => {
     await page.getByText(WITHDRAWN, { exact: true }).waitFor();
     const [request] = session.traffic.published().filter((e) => e.kind === 5);
     assert.equal(request.pubkey, poster.pubkey);
-    assert.deepEqual(request.tags, [["e", mine.id], ["a", addressOf(mine)], ["k", "30050"]]);
+    assert.deepEqual(request.tags, [
+      ["e", mine.id],
+      ["a", addressOf(mine)],
+      ["k", "30050"],
+    ]);
     assert.ok(request.created_at >= mine.created_at);
 
     await page.getByRole("link", { name: "Back to all Bounties" }).click();
@@ -82,7 +106,11 @@ describe("withdrawing a bounty", () => {
       await page.getByTestId("bounty-heading").waitFor();
       const menu = await openMenu(page);
       const offered = (await menu.getByRole("menuitem").allTextContents()).filter((text) => /Bounty$/.test(text));
-      assert.deepEqual(offered, items, `${bounty.tags[1][1]} seen by ${viewer === poster ? "its author" : "someone else"}`);
+      assert.deepEqual(
+        offered,
+        items,
+        `${bounty.tags[1][1]} seen by ${viewer === poster ? "its author" : "someone else"}`,
+      );
       await session.close();
     }
   });
@@ -93,8 +121,18 @@ describe("reading deletion requests", () => {
     const poster = makeUser();
     const now = nowSeconds();
     const kept = bountyEvent(poster, { d: "kept", title: "Kept by the relay", topic: "nostr", created_at: now - 30 });
-    const foreign = bountyEvent(poster, { d: "foreign", title: "Deleted by a stranger", topic: "nostr", created_at: now - 40 });
-    const rewritten = bountyEvent(poster, { d: "rewritten", title: "Written after the request", topic: "nostr", created_at: now - 50 });
+    const foreign = bountyEvent(poster, {
+      d: "foreign",
+      title: "Deleted by a stranger",
+      topic: "nostr",
+      created_at: now - 40,
+    });
+    const rewritten = bountyEvent(poster, {
+      d: "rewritten",
+      title: "Written after the request",
+      topic: "nostr",
+      created_at: now - 50,
+    });
     const applied = applicationEvent(makeUser(), kept, { created_at: now - 20 });
     await harness.relay.publish(kept, foreign, rewritten, applied);
     // A relay that does not act on requests: it serves both the request and the bounty.
@@ -102,7 +140,14 @@ describe("reading deletion requests", () => {
       deletionOf(poster, kept),
       deletionOf(makeUser(), foreign),
       // Covers the versions up to its own time only: the newer version stays.
-      signAs(poster, { kind: 5, created_at: now - 60, tags: [["a", addressOf(rewritten)], ["k", "30050"]] }),
+      signAs(poster, {
+        kind: 5,
+        created_at: now - 60,
+        tags: [
+          ["a", addressOf(rewritten)],
+          ["k", "30050"],
+        ],
+      }),
     );
     const expected = ["Deleted by a stranger", "Written after the request"];
 

@@ -74,7 +74,13 @@ function reportPolicyViolations() {
 const PAYMENT_FAILED = "pay_invoice: ErrorPaymentFailed: ";
 // The NIP-47 error codes that prove the wallet attempted nothing; any other may follow a payment.
 const NOTHING_ATTEMPTED = [
-  "RATE_LIMITED", "QUOTA_EXCEEDED", "INSUFFICIENT_BALANCE", "RESTRICTED", "UNAUTHORIZED", "NOT_IMPLEMENTED", "UNSUPPORTED_ENCRYPTION",
+  "RATE_LIMITED",
+  "QUOTA_EXCEEDED",
+  "INSUFFICIENT_BALANCE",
+  "RESTRICTED",
+  "UNAUTHORIZED",
+  "NOT_IMPLEMENTED",
+  "UNSUPPORTED_ENCRYPTION",
 ];
 const sha256Hex = (hex) => createHash("sha256").update(Buffer.from(hex, "hex")).digest("hex");
 
@@ -150,7 +156,8 @@ export class BridgeStandIn {
   // As our signer answers payInvoice for a wallet's outcome, and the shell passes it on.
   async payInvoice(args) {
     const invoice = args.payInvoiceRequest?.invoice;
-    if (typeof invoice !== "string") return { rejection: "invalid args `payInvoiceRequest` for command `pay_invoice`: missing field `invoice`" };
+    if (typeof invoice !== "string")
+      return { rejection: "invalid args `payInvoiceRequest` for command `pay_invoice`: missing field `invoice`" };
     if (!this.wallet) return { value: null };
     const { paymentHash } = readInvoice(invoice);
     const known = this.outcomes.get(paymentHash);
@@ -174,7 +181,12 @@ export class BridgeStandIn {
       return unknown(`the wallet answered ${outcome.error.code}: ${outcome.error.message}`);
     }
     if (outcome.error) {
-      return ["failed", { rejection: `${PAYMENT_FAILED}not paid: the wallet refused the payment: ${outcome.error.code}: ${outcome.error.message}` }];
+      return [
+        "failed",
+        {
+          rejection: `${PAYMENT_FAILED}not paid: the wallet refused the payment: ${outcome.error.code}: ${outcome.error.message}`,
+        },
+      ];
     }
     if (sha256Hex(outcome.preimage) !== paymentHash) return unknown("the wallet's preimage does not match the invoice");
     return ["paid", { value: null }];
@@ -199,7 +211,8 @@ export class BridgeStandIn {
       case "login":
         return { value: this.user.npub };
       case "sign_event": {
-        if (typeof args.event !== "string") return { rejection: "invalid args `event` for command `sign_event`: not a string" };
+        if (typeof args.event !== "string")
+          return { rejection: "invalid args `event` for command `sign_event`: not a string" };
         const { kind, tags, content, created_at } = JSON.parse(args.event);
         return { value: JSON.stringify(finalizeEvent({ kind, tags, content, created_at }, this.user.secretKey)) };
       }
@@ -305,7 +318,10 @@ export async function newSession(
         : route.fulfill({ status: 404, body: "" });
     },
   );
-  await context.routeWebSocket((url) => !isLoopback(url.href), (socket) => socket.close());
+  await context.routeWebSocket(
+    (url) => !isLoopback(url.href),
+    (socket) => socket.close(),
+  );
 
   await context.exposeFunction("__bantrelTestInvoke", (cmd, args) => bridge.invoke(cmd, args));
   await context.addInitScript(seedStorage, {

@@ -105,8 +105,7 @@ export async function startRelay() {
           void handle(socket, data);
         }, delay.ms);
         delayed.add(timer);
-      }
-      else void handle(socket, data);
+      } else void handle(socket, data);
     });
     socket.on("close", () => relay.handleDisconnect(socket));
     socket.on("error", () => relay.handleDisconnect(socket));

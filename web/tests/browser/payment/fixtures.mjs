@@ -33,31 +33,53 @@ function recordToasts() {
  * profile content; a text is stored as is), `bountyTags` (the bounty's tags
  * instead of the usual ones).
  */
-export async function payingWorld(harness, { mode, walletMode = "success", walletDelayMs = 0, profile, bountyTags } = {}) {
+export async function payingWorld(
+  harness,
+  { mode, walletMode = "success", walletDelayMs = 0, profile, bountyTags } = {},
+) {
   const poster = makeUser();
   const hunter = makeUser();
   const service = new LightningService();
   const addresses = service.addUser("hunter", { mode });
-  const wallet = new WalletService({ relayUrl: harness.relay.url, settle: (invoice) => service.settle(invoice).preimage, mode: walletMode });
+  const wallet = new WalletService({
+    relayUrl: harness.relay.url,
+    settle: (invoice) => service.settle(invoice).preimage,
+    mode: walletMode,
+  });
   const now = nowSeconds();
   const d = `pay-${++bounties}`;
   const bounty = bountyTags
     ? signAs(poster, { kind: 30050, tags: [["d", d], ...bountyTags], content: "Pay me", created_at: now - 600 })
     : bountyEvent(poster, { d, title: "Pay me", reward: "21", content: "Pay me", created_at: now - 600 });
-  const application = applicationEvent(hunter, bounty, { status: "submitted", content: "Done", created_at: now - 300, relay: harness.relay.url });
+  const application = applicationEvent(hunter, bounty, {
+    status: "submitted",
+    content: "Done",
+    created_at: now - 300,
+    relay: harness.relay.url,
+  });
   const content = profile ? profile(addresses) : { name: "Hunter", lud16: addresses.lud16 };
-  const hunterProfile = typeof content === "string" ? signAs(hunter, { kind: 0, content }) : profileEvent(hunter, content);
+  const hunterProfile =
+    typeof content === "string" ? signAs(hunter, { kind: 0, content }) : profileEvent(hunter, content);
   await harness.relay.publish(profileEvent(poster, { name: "Poster" }), hunterProfile, bounty, application);
 
   const session = await harness.session({ user: poster, signedIn: true });
   await routeLightning(session.context, service);
   // The wallet's lookup_invoice answers from what its node knows: whether the invoice was settled.
-  const lookup = (paymentHash) => (service.invoices().find((invoice) => invoice.paymentHash === paymentHash)?.settled ? "settled" : "pending");
+  const lookup = (paymentHash) =>
+    service.invoices().find((invoice) => invoice.paymentHash === paymentHash)?.settled ? "settled" : "pending";
   session.bridge.payThrough(wallet, { lookup, delayMs: walletDelayMs });
   await session.context.addInitScript(recordToasts);
 
   const world = {
-    poster, hunter, service, wallet, bounty, application, session, addresses, d,
+    poster,
+    hunter,
+    service,
+    wallet,
+    bounty,
+    application,
+    session,
+    addresses,
+    d,
     page: undefined,
     /** A new page on the bounty's applications, once the card with `content` shows. */
     async open(content = "Done") {
@@ -76,7 +98,9 @@ export async function payingWorld(harness, { mode, walletMode = "success", walle
     },
     /** Waits for a toast titled `title`; answers its description and the text under its "Details". */
     async failure(title) {
-      const found = await waitUntil(async () => (await world.toasts()).find((toast) => toast.title === title), { what: `the toast "${title}"` });
+      const found = await waitUntil(async () => (await world.toasts()).find((toast) => toast.title === title), {
+        what: `the toast "${title}"`,
+      });
       return { description: found.description, details: found.details };
     },
     /** Presses "Accept Solution" and confirms with "Pay". */
@@ -98,7 +122,12 @@ export async function payingWorld(harness, { mode, walletMode = "success", walle
     async addHunter(name, content) {
       const other = makeUser();
       const { lud16 } = service.addUser(name.toLowerCase());
-      const solution = applicationEvent(other, bounty, { status: "submitted", content, created_at: now - 200, relay: harness.relay.url });
+      const solution = applicationEvent(other, bounty, {
+        status: "submitted",
+        content,
+        created_at: now - 200,
+        relay: harness.relay.url,
+      });
       await harness.relay.publish(profileEvent(other, { name, lud16 }), solution);
       return { user: other, application: solution };
     },

@@ -11,11 +11,18 @@ const harness = useHarness();
 
 // The REQs of the bounty lists (home, topic, an author's), not of one bounty.
 const listQueries = (session) =>
-  session.traffic.loadsForKinds([30050]).filter((filters) => filters[0]["#s"] !== undefined || (filters[0].authors && !filters[0]["#d"]));
+  session.traffic
+    .loadsForKinds([30050])
+    .filter((filters) => filters[0]["#s"] !== undefined || (filters[0].authors && !filters[0]["#d"]));
 
 describe("lists after a completion", () => {
   it("drops the completed bounty from the cached home and topic lists at once", async () => {
-    const other = bountyEvent(makeUser(), { d: "still-open", title: "Still open", topic: "bitcoin", created_at: nowSeconds() - 900 });
+    const other = bountyEvent(makeUser(), {
+      d: "still-open",
+      title: "Still open",
+      topic: "bitcoin",
+      created_at: nowSeconds() - 900,
+    });
     await harness.relay.publish(other);
     const world = await payingWorld(harness);
     const page = (world.page = await world.session.open("/"));
@@ -31,7 +38,9 @@ describe("lists after a completion", () => {
     await page.getByRole("link", { name: /^\d+ Hunters?$/ }).click();
     await page.getByText("Done", { exact: true }).waitFor();
     await world.acceptAndPay();
-    await waitUntil(async () => (await world.statusOnRelay()) === "complete", { what: "the completed bounty on the relay" });
+    await waitUntil(async () => (await world.statusOnRelay()) === "complete", {
+      what: "the completed bounty on the relay",
+    });
     await page.getByTestId("status-badge").filter({ hasText: "Complete" }).waitFor();
     const asked = listQueries(world.session).length;
 

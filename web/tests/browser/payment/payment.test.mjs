@@ -13,7 +13,9 @@ const GENERAL = "Your zap has failed.";
 const NOTHING_PAID = "Nothing was paid.";
 
 async function assertPaidAndComplete(world) {
-  await waitUntil(async () => (await world.statusOnRelay()) === "complete", { what: "the completed bounty on the relay" });
+  await waitUntil(async () => (await world.statusOnRelay()) === "complete", {
+    what: "the completed bounty on the relay",
+  });
   await world.page.getByText("Solution Provided", { exact: true }).waitFor();
   assert.equal(world.payments().length, 1, "pay_invoice exactly once");
   assert.equal(world.settled().length, 1);
@@ -33,10 +35,18 @@ describe("accepting a solution", () => {
 
     assert.equal(await world.toast("Zap Receipt"), "A receipt has been generated for this zap.");
     const [invoice] = service.invoices();
-    assert.deepEqual(world.payments().map((call) => call.args), [{ payInvoiceRequest: { invoice: invoice.invoice } }]);
+    assert.deepEqual(
+      world.payments().map((call) => call.args),
+      [{ payInvoiceRequest: { invoice: invoice.invoice } }],
+    );
     assert.equal(readInvoice(invoice.invoice).amountMsat, "21000");
     const [zapRequest] = world.zapRequests();
-    assert.deepEqual(zapRequest.tags, [["p", hunter.pubkey], ["amount", "21000"], ["relays", harness.relay.url], ["e", application.id]]);
+    assert.deepEqual(zapRequest.tags, [
+      ["p", hunter.pubkey],
+      ["amount", "21000"],
+      ["relays", harness.relay.url],
+      ["e", application.id],
+    ]);
     assert.equal(zapRequest.content, "");
 
     await assertPaidAndComplete(world);
@@ -49,8 +59,14 @@ describe("accepting a solution", () => {
 
     const [completed] = await world.stored();
     assert.deepEqual(completed.tags, [
-      ["d", world.d], ["title", "Pay me"], ["s", "complete"], ["reward", "21"], ["c", "BTC"],
-      ["p", hunter.pubkey], ["e", application.id, harness.relay.url], ["t", "bitcoin"],
+      ["d", world.d],
+      ["title", "Pay me"],
+      ["s", "complete"],
+      ["reward", "21"],
+      ["c", "BTC"],
+      ["p", hunter.pubkey],
+      ["e", application.id, harness.relay.url],
+      ["t", "bitcoin"],
     ]);
     assert.equal(completed.content, world.bounty.content);
     assert.ok(completed.created_at > world.bounty.created_at);
@@ -72,14 +88,20 @@ describe("accepting a solution", () => {
     const world = await payingWorld(harness, { profile: ({ lud06 }) => ({ name: "Hunter", lud06 }) });
     await world.button("Accept Solution").click();
     await world.payDialog().waitFor();
-    assert.deepEqual(await world.payDialog().locator("dd").allTextContents(), ["21 sats", "Hunter", "LNURL at ln.test"]);
+    assert.deepEqual(await world.payDialog().locator("dd").allTextContents(), [
+      "21 sats",
+      "Hunter",
+      "LNURL at ln.test",
+    ]);
     await world.payDialog().getByRole("button", { name: "Pay", exact: true }).click();
     await waitUntil(() => world.payments().length === 1, { what: "the payment" });
     await world.page.locator(`header a[href="/"]`).click();
     await world.page.waitForURL((url) => url.pathname === "/");
 
     assert.equal(await world.toast("Zap Receipt"), "A receipt has been generated for this zap.");
-    await waitUntil(async () => (await world.statusOnRelay()) === "complete", { what: "the completed bounty on the relay" });
+    await waitUntil(async () => (await world.statusOnRelay()) === "complete", {
+      what: "the completed bounty on the relay",
+    });
     assert.equal(world.settled().length, 1);
   });
 });
@@ -87,15 +109,32 @@ describe("accepting a solution", () => {
 describe("nothing is paid when the zap fails before the payment", () => {
   const cases = [
     { why: "the profile content is empty", profile: () => "", asked: false, description: GENERAL },
-    { why: "the profile has no Lightning address", profile: () => ({ name: "Hunter" }), asked: false, description: GENERAL },
+    {
+      why: "the profile has no Lightning address",
+      profile: () => ({ name: "Hunter" }),
+      asked: false,
+      description: GENERAL,
+    },
     { why: "the signer refuses the zap request", refuseSigning: true, description: GENERAL },
     { why: "the Lightning address is unreachable", mode: "unreachable", description: GENERAL },
     { why: "the service does not allow Nostr zaps", mode: "no-allows-nostr", description: GENERAL },
     { why: "the service names no nostrPubkey", mode: "no-nostr-pubkey", description: GENERAL },
     { why: "the callback answers without pr", mode: "no-pr", description: GENERAL },
-    { why: "the callback answers an LNURL error", mode: "error", description: "the Lightning test service was told to fail" },
-    { why: "the invoice is for another amount", mode: "wrong-amount", description: `The invoice asks for 22000 millisatoshis instead of the 21000 of this zap. ${NOTHING_PAID}` },
-    { why: "the invoice commits to another description", mode: "wrong-description-hash", description: `The invoice is not for this zap request: its description hash differs. ${NOTHING_PAID}` },
+    {
+      why: "the callback answers an LNURL error",
+      mode: "error",
+      description: "the Lightning test service was told to fail",
+    },
+    {
+      why: "the invoice is for another amount",
+      mode: "wrong-amount",
+      description: `The invoice asks for 22000 millisatoshis instead of the 21000 of this zap. ${NOTHING_PAID}`,
+    },
+    {
+      why: "the invoice commits to another description",
+      mode: "wrong-description-hash",
+      description: `The invoice is not for this zap request: its description hash differs. ${NOTHING_PAID}`,
+    },
     { why: "the invoice has expired", mode: "expired", description: `The invoice has expired. ${NOTHING_PAID}` },
   ];
 
@@ -142,10 +181,16 @@ describe("the signer's payment answer decides", () => {
     const world = await payingWorld(harness, { walletMode: "silence" });
     await world.acceptAndPay();
     const unknown = await world.failure("Payment status unknown");
-    assert.match(unknown.description, /^The wallet did not tell whether the payment went through\. Money may have moved/);
+    assert.match(
+      unknown.description,
+      /^The wallet did not tell whether the payment went through\. Money may have moved/,
+    );
     assert.match(unknown.details, /^payment status unknown: /);
     await world.page.getByTestId("payment-unknown").getByText("Payment status unknown").waitFor();
-    assert.ok(!(await world.toasts()).some((toast) => toast.title === "Payment failed"), "an unknown outcome is never called failed");
+    assert.ok(
+      !(await world.toasts()).some((toast) => toast.title === "Payment failed"),
+      "an unknown outcome is never called failed",
+    );
     assert.equal(world.publishedBounties().length, 0);
 
     // After a restart the card still knows, and offers only to check.
@@ -153,11 +198,16 @@ describe("the signer's payment answer decides", () => {
     await page.getByText("Payment status unknown").waitFor();
     assert.equal(await world.button("Accept Solution").count(), 0);
     await world.button("Check payment").click();
-    await waitUntil(async () => (await world.toasts()).some((toast) => toast.title === "Payment status unknown"), { what: "the check's answer" });
+    await waitUntil(async () => (await world.toasts()).some((toast) => toast.title === "Payment status unknown"), {
+      what: "the check's answer",
+    });
     await world.button("Check payment").waitFor();
     // The same invoice was asked about again; nothing new was fetched or paid.
     const [invoice] = world.service.invoices();
-    assert.deepEqual(world.payments().map((call) => call.args.payInvoiceRequest.invoice), [invoice.invoice, invoice.invoice]);
+    assert.deepEqual(
+      world.payments().map((call) => call.args.payInvoiceRequest.invoice),
+      [invoice.invoice, invoice.invoice],
+    );
     assert.equal(world.service.requests("callback").length, 1);
     assert.deepEqual(world.walletPayments(), [invoice.invoice]);
     assert.equal(world.settled().length, 0);
@@ -167,7 +217,9 @@ describe("the signer's payment answer decides", () => {
     const world = await payingWorld(harness, { mode: "no-receipt" });
     await world.acceptAndPay();
     assert.equal(await world.toast("Zap sent"), `Payment hash: ${world.service.invoices()[0].paymentHash}`);
-    await waitUntil(async () => (await world.toasts()).some((toast) => toast.description === "Receipt not found"), { what: "Receipt not found" });
+    await waitUntil(async () => (await world.toasts()).some((toast) => toast.description === "Receipt not found"), {
+      what: "Receipt not found",
+    });
     await assertPaidAndComplete(world);
     assert.equal(await world.page.getByText("Paid", { exact: true }).count(), 0);
   });
@@ -175,7 +227,9 @@ describe("the signer's payment answer decides", () => {
   it("ignores a receipt signed by another key than the service's nostrPubkey", async () => {
     const world = await payingWorld(harness, { mode: "receipt-wrong-key" });
     await world.acceptAndPay();
-    await waitUntil(async () => (await world.toasts()).some((toast) => toast.description === "Receipt not found"), { what: "Receipt not found" });
+    await waitUntil(async () => (await world.toasts()).some((toast) => toast.description === "Receipt not found"), {
+      what: "Receipt not found",
+    });
     const receipts = await harness.relay.query({ kinds: [9735], "#e": [world.application.id] });
     assert.equal(receipts.length, 1, "the forged receipt is on the relay");
     assert.ok(!(await world.toasts()).some((toast) => toast.title === "Zap Receipt"));
@@ -208,7 +262,10 @@ describe("after the payment, the bounty is completed once and never paid again",
 
   it("a completion no relay accepts says so, and 'Complete Bounty' finishes it without paying", async () => {
     const world = await payingWorld(harness);
-    const refusal = harness.relay.refuse((event) => event?.kind === 30050 && event.pubkey === world.poster.pubkey, "blocked: not now");
+    const refusal = harness.relay.refuse(
+      (event) => event?.kind === 30050 && event.pubkey === world.poster.pubkey,
+      "blocked: not now",
+    );
     await world.acceptAndPay();
     assert.equal(await world.toast("No relay accepted the event"), "blocked: not now");
     assert.equal(await world.statusOnRelay(), "open");
@@ -220,11 +277,28 @@ describe("after the payment, the bounty is completed once and never paid again",
 });
 
 describe("nothing is paid when the bounty could not be completed after paying", () => {
-  const WITHOUT_C = [["title", "Pay me"], ["s", "open"], ["reward", "21"], ["t", "bitcoin"]];
+  const WITHOUT_C = [
+    ["title", "Pay me"],
+    ["s", "open"],
+    ["reward", "21"],
+    ["t", "bitcoin"],
+  ];
   const cases = [
-    { why: "the signer holds another key than the bounty's author (a stale sign-in)", staleKey: true, reason: "Your signer holds a different key than the one you signed in with. Nothing was paid." },
-    { why: "the bounty has no 'c'", bountyTags: WITHOUT_C, reason: 'This bounty lacks "c", so it could not be completed after paying. Nothing was paid.' },
-    { why: "the bounty has neither 'title' nor 'c'", bountyTags: WITHOUT_C.slice(1), reason: 'This bounty lacks "title", "c", so it could not be completed after paying. Nothing was paid.' },
+    {
+      why: "the signer holds another key than the bounty's author (a stale sign-in)",
+      staleKey: true,
+      reason: "Your signer holds a different key than the one you signed in with. Nothing was paid.",
+    },
+    {
+      why: "the bounty has no 'c'",
+      bountyTags: WITHOUT_C,
+      reason: 'This bounty lacks "c", so it could not be completed after paying. Nothing was paid.',
+    },
+    {
+      why: "the bounty has neither 'title' nor 'c'",
+      bountyTags: WITHOUT_C.slice(1),
+      reason: 'This bounty lacks "title", "c", so it could not be completed after paying. Nothing was paid.',
+    },
   ];
   for (const { why, staleKey, bountyTags, reason } of cases) {
     it(`when ${why}`, async () => {

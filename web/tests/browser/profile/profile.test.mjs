@@ -40,7 +40,10 @@ async function openForm(session) {
 const field = (page, label) => page.getByLabel(label, { exact: true });
 const checkNote = (page) => page.getByTestId("lud16-check");
 /** The check's result, once it is no longer running. */
-const checkResult = (page) => checkNote(page).filter({ hasNotText: /^Checking/ }).textContent();
+const checkResult = (page) =>
+  checkNote(page)
+    .filter({ hasNotText: /^Checking/ })
+    .textContent();
 
 async function typeAddress(page, address) {
   await field(page, "Lightning address").fill(address);
@@ -64,8 +67,18 @@ describe("the profile form", () => {
     const newest = signAs(user, {
       kind: 0,
       created_at: now - 60,
-      tags: [["i", "github:ann", "proof"], ["alt", "profile"]],
-      content: JSON.stringify({ name: "Ann", display_name: "Ann A.", about: "Line one\nLine two", picture: "https://img.example/ann.png", website: "https://ann.example", ...others }),
+      tags: [
+        ["i", "github:ann", "proof"],
+        ["alt", "profile"],
+      ],
+      content: JSON.stringify({
+        name: "Ann",
+        display_name: "Ann A.",
+        about: "Line one\nLine two",
+        picture: "https://img.example/ann.png",
+        website: "https://ann.example",
+        ...others,
+      }),
     });
     await harness.relay.publish(older, newest);
     const { session } = await signedIn(user);
@@ -73,7 +86,14 @@ describe("the profile form", () => {
 
     const shown = [];
     for (const label of LABELS) shown.push(await field(page, label).inputValue());
-    assert.deepEqual(shown, ["Ann", "Ann A.", "Line one\nLine two", "https://img.example/ann.png", "https://ann.example", ""]);
+    assert.deepEqual(shown, [
+      "Ann",
+      "Ann A.",
+      "Line one\nLine two",
+      "https://img.example/ann.png",
+      "https://ann.example",
+      "",
+    ]);
 
     await field(page, "Name").fill("Annabel");
     await field(page, "Website").fill("");
@@ -93,12 +113,16 @@ describe("the profile form", () => {
     });
     assert.deepEqual(saved.tags, newest.tags);
     assert.ok(saved.created_at > newest.created_at);
-    await waitUntil(async () => (await profilesOf(user)).some((event) => event.id === saved.id), { what: "the profile on the relay" });
+    await waitUntil(async () => (await profilesOf(user)).some((event) => event.id === saved.id), {
+      what: "the profile on the relay",
+    });
 
     // Names follow at once, from the cache: no profile query is answered meanwhile.
     const gate = harness.relay.hold((filter) => filter.kinds?.includes(0));
     try {
-      await page.waitForFunction(() => document.querySelector('button[aria-label="Account menu"]')?.title === "Annabel");
+      await page.waitForFunction(
+        () => document.querySelector('button[aria-label="Account menu"]')?.title === "Annabel",
+      );
       await page.getByRole("button", { name: "Account menu" }).click();
       await page.getByRole("menuitem", { name: "Your Page" }).click();
       await page.getByTestId("profile-name").getByText("Annabel", { exact: true }).waitFor();
@@ -135,9 +159,14 @@ describe("the profile form", () => {
     session.bridge.user = makeUser();
     await field(page, "Name").fill("Someone else");
     await page.getByRole("button", { name: "Save Profile" }).click();
-    await page.getByText("Your signer holds a different key than the one you signed in with", { exact: false }).waitFor();
+    await page
+      .getByText("Your signer holds a different key than the one you signed in with", { exact: false })
+      .waitFor();
     assert.deepEqual(publishedProfiles(session), []);
-    assert.deepEqual((await profilesOf(user)).map((event) => JSON.parse(event.content)), [{ name: "Ann", nip05: "ann@example.com" }]);
+    assert.deepEqual(
+      (await profilesOf(user)).map((event) => JSON.parse(event.content)),
+      [{ name: "Ann", nip05: "ann@example.com" }],
+    );
   });
 
   it("asks a signed-out viewer to sign in", async () => {
@@ -170,9 +199,21 @@ describe("the profile form", () => {
 describe("the Lightning address check", () => {
   const failing = [
     ["an unknown user", "nobody@ln.test", "Cannot receive payments: no user nobody"],
-    ["a service that resets", "down@ln.test", "Cannot receive payments: The Lightning service did not answer, or its answer could not be read."],
-    ["a service without zaps", "plain@ln.test", "Cannot receive payments: The Lightning service does not accept Nostr zaps, which rewards are paid with."],
-    ["no address at all", "hunter", "Cannot receive payments: This is not a Lightning address (name@domain) that can be reached over HTTPS."],
+    [
+      "a service that resets",
+      "down@ln.test",
+      "Cannot receive payments: The Lightning service did not answer, or its answer could not be read.",
+    ],
+    [
+      "a service without zaps",
+      "plain@ln.test",
+      "Cannot receive payments: The Lightning service does not accept Nostr zaps, which rewards are paid with.",
+    ],
+    [
+      "no address at all",
+      "hunter",
+      "Cannot receive payments: This is not a Lightning address (name@domain) that can be reached over HTTPS.",
+    ],
   ];
 
   it("tells for each address whether it can receive payments", async () => {
@@ -189,7 +230,15 @@ describe("the Lightning address check", () => {
       assert.equal(await checkResult(page), text, what);
     }
     // Nothing is asked for what is no address, and nothing is published by checking.
-    assert.deepEqual(service.log.map((entry) => [entry.type, entry.user]), [["payRequest", "ann"], ["payRequest", "nobody"], ["payRequest", "down"], ["payRequest", "plain"]]);
+    assert.deepEqual(
+      service.log.map((entry) => [entry.type, entry.user]),
+      [
+        ["payRequest", "ann"],
+        ["payRequest", "nobody"],
+        ["payRequest", "down"],
+        ["payRequest", "plain"],
+      ],
+    );
     assert.equal(session.bridge.count("sign_event"), 0);
     // Leaving the field asks nothing new; "Check" asks again, and sees the service back.
     service.setMode("down", "honest");
@@ -220,7 +269,10 @@ describe("the Lightning address check", () => {
     await page.getByRole("button", { name: "Save Profile" }).click();
     await dialog.getByRole("button", { name: "Save Anyway" }).click();
     await page.getByText("Profile saved", { exact: true }).waitFor();
-    assert.deepEqual(publishedProfiles(session).map((event) => JSON.parse(event.content)), [{ name: "Ann", lud16: "nobody@ln.test" }]);
+    assert.deepEqual(
+      publishedProfiles(session).map((event) => JSON.parse(event.content)),
+      [{ name: "Ann", lud16: "nobody@ln.test" }],
+    );
   });
 
   it("saves a working address without asking", async () => {
@@ -231,7 +283,10 @@ describe("the Lightning address check", () => {
     await page.getByRole("button", { name: "Save Profile" }).click();
     await page.getByText("Profile saved", { exact: true }).waitFor();
     assert.equal(await page.getByRole("dialog").count(), 0);
-    assert.deepEqual(publishedProfiles(session).map((event) => event.content), ['{"lud16":"ann@ln.test"}']);
+    assert.deepEqual(
+      publishedProfiles(session).map((event) => event.content),
+      ['{"lud16":"ann@ln.test"}'],
+    );
   });
 });
 
@@ -259,17 +314,26 @@ describe("the warning to a hunter who cannot be paid", () => {
   for (const [what, profile, text] of [
     ["no profile", undefined, "Your profile has no Lightning address."],
     ["a profile without an address", { name: "Hunter" }, "Your profile has no Lightning address."],
-    ["an address that fails", { name: "Hunter", lud16: "nobody@ln.test" }, "nobody@ln.test cannot receive payments: no user nobody"],
+    [
+      "an address that fails",
+      { name: "Hunter", lud16: "nobody@ln.test" },
+      "nobody@ln.test cannot receive payments: no user nobody",
+    ],
   ]) {
     it(`warns on "I'm Interested" for ${what}, and "Continue Anyway" applies`, async () => {
       const { session, page, button, warning, applications } = await hunterOnBounty(profile);
       await button("I'm Interested").click();
       await warning.getByText(text, { exact: false }).waitFor();
-      await warning.getByText("The reward is paid to the Lightning address in your profile.", { exact: false }).waitFor();
+      await warning
+        .getByText("The reward is paid to the Lightning address in your profile.", { exact: false })
+        .waitFor();
       assert.equal(session.bridge.count("sign_event"), 0, "nothing signed while warned");
       await warning.getByRole("button", { name: "Continue Anyway" }).click();
       await button("Submit Solution").waitFor();
-      assert.deepEqual(applications().map((event) => event.content), [""]);
+      assert.deepEqual(
+        applications().map((event) => event.content),
+        [""],
+      );
       assert.equal(new URL(page.url()).pathname.startsWith("/b/"), true);
     });
   }
@@ -285,7 +349,10 @@ describe("the warning to a hunter who cannot be paid", () => {
     await solution.getByLabel("Message").fill("Done");
     await solution.getByRole("button", { name: "Submit", exact: true }).click();
     await button("Update Solution").waitFor();
-    assert.deepEqual(applications().map((event) => event.content), ["", "Done"]);
+    assert.deepEqual(
+      applications().map((event) => event.content),
+      ["", "Done"],
+    );
 
     // A new page asks again, here on "Submit".
     const fresh = await hunterOnBounty({ name: "Hunter" });
@@ -300,7 +367,10 @@ describe("the warning to a hunter who cannot be paid", () => {
     const again = reopened.getByRole("dialog", { name: WARNING });
     await again.getByText("Your profile has no Lightning address.", { exact: false }).waitFor();
     await again.getByRole("button", { name: "Continue Anyway" }).click();
-    await reopened.getByTestId("bounty-actions").getByRole("button", { name: "Update Solution", exact: true }).waitFor();
+    await reopened
+      .getByTestId("bounty-actions")
+      .getByRole("button", { name: "Update Solution", exact: true })
+      .waitFor();
   });
 
   it('offers the profile form: "Edit Profile" opens it and applies nothing', async () => {
@@ -323,12 +393,18 @@ describe("the warning to a hunter who cannot be paid", () => {
     assert.deepEqual(unpaid.applications(), []);
     assert.ok(await unpaid.button("I'm Interested").isEnabled());
 
-    for (const profile of [{ name: "Paid", lud16: "ann@ln.test" }, { name: "Paid", lud06: encodeLnurl("https://ln.test/.well-known/lnurlp/ann") }]) {
+    for (const profile of [
+      { name: "Paid", lud16: "ann@ln.test" },
+      { name: "Paid", lud06: encodeLnurl("https://ln.test/.well-known/lnurlp/ann") },
+    ]) {
       const paid = await hunterOnBounty(profile);
       await paid.button("I'm Interested").click();
       await paid.button("Submit Solution").waitFor();
       assert.equal(await paid.warning.count(), 0, Object.keys(profile).join());
-      assert.deepEqual(paid.applications().map((event) => event.content), [""]);
+      assert.deepEqual(
+        paid.applications().map((event) => event.content),
+        [""],
+      );
     }
   });
 });

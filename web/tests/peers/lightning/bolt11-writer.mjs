@@ -4,7 +4,14 @@
 import { secp256k1 } from "@noble/curves/secp256k1.js";
 import { bech32, utils } from "@scure/base";
 
-const FIELD = { paymentHash: 1, features: 5, expiry: 6, paymentSecret: 16, descriptionHash: 23, minFinalCltvExpiry: 24 };
+const FIELD = {
+  paymentHash: 1,
+  features: 5,
+  expiry: 6,
+  paymentSecret: 16,
+  descriptionHash: 23,
+  minFinalCltvExpiry: 24,
+};
 
 // var_onion_optin as optional (9) and payment_secret as required (14), as
 // current nodes set them; a reader must refuse an invoice without the secret.
@@ -39,7 +46,7 @@ function uintWords(value, minimum = 1) {
 
 function featureWords(bits) {
   const words = new Array(Math.ceil((Math.max(...bits) + 1) / 5)).fill(0);
-  for (const bit of bits) words[words.length - 1 - Math.floor(bit / 5)] |= 1 << bit % 5;
+  for (const bit of bits) words[words.length - 1 - Math.floor(bit / 5)] |= 1 << (bit % 5);
   return words;
 }
 

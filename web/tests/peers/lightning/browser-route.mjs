@@ -16,4 +16,5 @@ export async function routeToPeer(context, origin, respond) {
 }
 
 /** Routes the Lightning test service's origin (https://<domain>) to it. */
-export const routeLightning = (context, service) => routeToPeer(context, service.origin, (request) => service.respond(request));
+export const routeLightning = (context, service) =>
+  routeToPeer(context, service.origin, (request) => service.respond(request));

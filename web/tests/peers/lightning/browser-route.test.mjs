@@ -43,12 +43,28 @@ describe("the Lightning test service in the browser", () => {
     assert.equal(lookup.json.nostrPubkey, service.nostrPubkey);
 
     const zapRequest = finalizeEvent(
-      { kind: 9734, content: "", created_at: nowSeconds(), tags: [["p", makeUser().pubkey], ["amount", "21000"], ["relays", "ws://127.0.0.1:1"]] },
+      {
+        kind: 9734,
+        content: "",
+        created_at: nowSeconds(),
+        tags: [
+          ["p", makeUser().pubkey],
+          ["amount", "21000"],
+          ["relays", "ws://127.0.0.1:1"],
+        ],
+      },
       makeUser().secretKey,
     );
-    const { json } = await fetchInPage(page, `${lookup.json.callback}?amount=21000&nostr=${encodeURIComponent(JSON.stringify(zapRequest))}`);
+    const { json } = await fetchInPage(
+      page,
+      `${lookup.json.callback}?amount=21000&nostr=${encodeURIComponent(JSON.stringify(zapRequest))}`,
+    );
     assert.equal(readInvoice(json.pr).amountMsat, "21000");
-    assert.equal(service.requests("callback")[0].query.nostr, JSON.stringify(zapRequest), "the page's text arrives unchanged");
+    assert.equal(
+      service.requests("callback")[0].query.nostr,
+      JSON.stringify(zapRequest),
+      "the page's text arrives unchanged",
+    );
 
     service.setMode("hunter", "unreachable");
     assert.deepEqual(await fetchInPage(page, payUrl), { failure: "TypeError" });

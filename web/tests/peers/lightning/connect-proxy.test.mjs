@@ -13,7 +13,9 @@ after(() => proxy?.close());
 // exiting program does.
 function askThenReset(target) {
   return new Promise((resolve, reject) => {
-    const socket = net.connect(proxy.port, "127.0.0.1", () => socket.write(`CONNECT ${target} HTTP/1.1\r\nhost: ${target}\r\n\r\n`));
+    const socket = net.connect(proxy.port, "127.0.0.1", () =>
+      socket.write(`CONNECT ${target} HTTP/1.1\r\nhost: ${target}\r\n\r\n`),
+    );
     socket.once("data", (answer) => {
       socket.resetAndDestroy();
       resolve(answer.toString().split("\r\n")[0]);

@@ -37,11 +37,18 @@ async function getThroughProxy(proxyUrl, url, ca) {
   const socket = await tunnel(proxyUrl, `${hostname}:443`);
   return new Promise((resolve, reject) => {
     https
-      .get({ host: hostname, path: `${pathname}${search}`, createConnection: () => tls.connect({ socket, servername: hostname, ca }) }, (response) => {
-        let body = "";
-        response.setEncoding("utf8").on("data", (chunk) => (body += chunk));
-        response.on("end", () => resolve({ status: response.statusCode, body }));
-      })
+      .get(
+        {
+          host: hostname,
+          path: `${pathname}${search}`,
+          createConnection: () => tls.connect({ socket, servername: hostname, ca }),
+        },
+        (response) => {
+          let body = "";
+          response.setEncoding("utf8").on("data", (chunk) => (body += chunk));
+          response.on("end", () => resolve({ status: response.statusCode, body }));
+        },
+      )
       .on("error", reject);
   });
 }
@@ -79,7 +86,11 @@ describe("the Lightning test service as a process", () => {
     const ca = await readFile(info.caPath);
     const payUrl = "https://ln.test/.well-known/lnurlp/hunter";
 
-    await assert.rejects(getThroughProxy(info.proxy, payUrl, undefined), /certificate/, "untrusted without the test CA");
+    await assert.rejects(
+      getThroughProxy(info.proxy, payUrl, undefined),
+      /certificate/,
+      "untrusted without the test CA",
+    );
     const lookup = await getThroughProxy(info.proxy, payUrl, ca);
     assert.equal(lookup.status, 200);
     const { callback, nostrPubkey } = JSON.parse(lookup.body);
@@ -87,10 +98,23 @@ describe("the Lightning test service as a process", () => {
 
     const sender = makeUser();
     const zapRequest = finalizeEvent(
-      { kind: 9734, content: "", created_at: nowSeconds(), tags: [["p", makeUser().pubkey], ["amount", "50000"], ["relays", relay.url]] },
+      {
+        kind: 9734,
+        content: "",
+        created_at: nowSeconds(),
+        tags: [
+          ["p", makeUser().pubkey],
+          ["amount", "50000"],
+          ["relays", relay.url],
+        ],
+      },
       sender.secretKey,
     );
-    const answer = await getThroughProxy(info.proxy, `${callback}?amount=50000&nostr=${encodeURIComponent(JSON.stringify(zapRequest))}`, ca);
+    const answer = await getThroughProxy(
+      info.proxy,
+      `${callback}?amount=50000&nostr=${encodeURIComponent(JSON.stringify(zapRequest))}`,
+      ca,
+    );
     const { pr } = JSON.parse(answer.body);
     assert.equal(readInvoice(pr).amountMsat, "50000");
     assert.equal(readInvoice(pr).payee, info.nodePubkey);
@@ -101,8 +125,14 @@ describe("the Lightning test service as a process", () => {
     assert.deepEqual(await relay.query({ kinds: [9735], "#P": [sender.pubkey] }), [settled.body.receipt]);
     assert.match((await control("POST", "/settle", { invoice: pr })).body.error, /already settled/);
 
-    assert.deepEqual((await control("GET", "/log")).body.map((entry) => entry.type), ["payRequest", "callback"]);
-    assert.deepEqual((await control("GET", "/invoices")).body.map((entry) => entry.settled), [true]);
+    assert.deepEqual(
+      (await control("GET", "/log")).body.map((entry) => entry.type),
+      ["payRequest", "callback"],
+    );
+    assert.deepEqual(
+      (await control("GET", "/invoices")).body.map((entry) => entry.settled),
+      [true],
+    );
 
     assert.equal((await control("POST", "/mode", { user: "hunter", mode: "unreachable" })).status, 200);
     await assert.rejects(getThroughProxy(info.proxy, payUrl, ca), /socket|ECONNRESET|disconnected/);
@@ -112,11 +142,16 @@ describe("the Lightning test service as a process", () => {
   it("tunnels the listed test hosts and refuses everything else", async () => {
     const { info, control } = peer;
     const ca = await readFile(info.caPath);
-    assert.deepEqual(await getThroughProxy(info.proxy, "https://other.test/", ca), { status: 200, body: "other test host" });
+    assert.deepEqual(await getThroughProxy(info.proxy, "https://other.test/", ca), {
+      status: 200,
+      body: "other test host",
+    });
     await assert.rejects(tunnel(info.proxy, "example.com:443"), /403/);
     await assert.rejects(tunnel(info.proxy, "ln.test:80"), /403/);
     assert.equal(await getViaProxy(info.proxy, "http://ln.test/.well-known/lnurlp/hunter"), 403);
-    const refused = (await control("GET", "/proxy-log")).body.filter((entry) => !entry.allowed).map((entry) => entry.target);
+    const refused = (await control("GET", "/proxy-log")).body
+      .filter((entry) => !entry.allowed)
+      .map((entry) => entry.target);
     assert.deepEqual(refused, ["example.com:443", "ln.test:80", "http://ln.test/.well-known/lnurlp/hunter"]);
   });
 

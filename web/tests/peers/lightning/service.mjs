@@ -113,14 +113,16 @@ export class LightningService {
 
   /** The invoices issued, oldest first: { invoice, paymentHash, amountMsat, user, description, settled }. */
   invoices() {
-    return [...this.invoicesByHash.values()].map(({ invoice, paymentHash, amountMsat, user, description, settled }) => ({
-      invoice,
-      paymentHash,
-      amountMsat,
-      user,
-      description,
-      settled,
-    }));
+    return [...this.invoicesByHash.values()].map(
+      ({ invoice, paymentHash, amountMsat, user, description, settled }) => ({
+        invoice,
+        paymentHash,
+        amountMsat,
+        user,
+        description,
+        settled,
+      }),
+    );
   }
 
   /**
@@ -182,7 +184,9 @@ export class LightningService {
 
     // NIP-57: the description is the zap request text and nothing else; without one, the LUD-06 metadata.
     const description = query.nostr ?? this.metadataOf(name);
-    const descriptionHash = sha256(new TextEncoder().encode(mode === "wrong-description-hash" ? `${description} ` : description));
+    const descriptionHash = sha256(
+      new TextEncoder().encode(mode === "wrong-description-hash" ? `${description} ` : description),
+    );
     const preimage = randomBytes(32);
     const paymentHash = sha256(preimage);
     const invoicedMsat = mode === "wrong-amount" ? amountMsat + WRONG_AMOUNT_EXTRA_MSAT : amountMsat;
@@ -225,7 +229,11 @@ export class LightningService {
 
     const { mode } = this.modeOf(record.user);
     if (!record.zapRequest || mode === "no-receipt") {
-      return { preimage: record.preimage, receipt: undefined, published: Promise.resolve({ accepted: [], skipped: [] }) };
+      return {
+        preimage: record.preimage,
+        receipt: undefined,
+        published: Promise.resolve({ accepted: [], skipped: [] }),
+      };
     }
     const receipt = buildZapReceipt({
       zapRequest: record.zapRequest,
@@ -235,6 +243,10 @@ export class LightningService {
       paidAt: nowSeconds(),
       secretKey: mode === "receipt-wrong-key" ? generateSecretKey() : this.nostrSecretKey,
     });
-    return { preimage: record.preimage, receipt, published: publishToLoopbackRelays(receipt, relaysOf(record.zapRequest)) };
+    return {
+      preimage: record.preimage,
+      receipt,
+      published: publishToLoopbackRelays(receipt, relaysOf(record.zapRequest)),
+    };
   }
 }

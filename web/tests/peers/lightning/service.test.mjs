@@ -30,7 +30,12 @@ function zapRequest(sender, recipient, amountMsat, change = (draft) => draft) {
     kind: 9734,
     content: "",
     created_at: nowSeconds(),
-    tags: [["p", recipient.pubkey], ["amount", String(amountMsat)], ["relays", relay.url, FOREIGN_RELAY], ["e", APPLICATION_ID]],
+    tags: [
+      ["p", recipient.pubkey],
+      ["amount", String(amountMsat)],
+      ["relays", relay.url, FOREIGN_RELAY],
+      ["e", APPLICATION_ID],
+    ],
   };
   return finalizeEvent(change(draft), sender.secretKey);
 }
@@ -60,7 +65,10 @@ describe("a zap through the Lightning test service", () => {
       assert.equal(payRequest.allowsNostr, true);
       assert.equal(payRequest.nostrPubkey, service.nostrPubkey);
       assert.ok(payRequest.minSendable <= 21000 && payRequest.maxSendable >= 21000);
-      assert.deepEqual(JSON.parse(payRequest.metadata).map(([type]) => type), ["text/plain", "text/identifier"]);
+      assert.deepEqual(
+        JSON.parse(payRequest.metadata).map(([type]) => type),
+        ["text/plain", "text/identifier"],
+      );
       assert.equal(new URL(payRequest.callback).origin, "https://ln.test");
       assert.equal(new URL(payRequest.callback).search !== "", callbackWithQuery);
 
@@ -73,7 +81,10 @@ describe("a zap through the Lightning test service", () => {
       assert.match(invoice.paymentSecret, /^[0-9a-f]{64}$/);
       assert.equal(invoice.features.payment_secret, "required");
       assert.ok(invoice.timestamp + invoice.expiry > nowSeconds());
-      assert.deepEqual(service.invoices().map((entry) => [entry.invoice, entry.settled]), [[pr, false]]);
+      assert.deepEqual(
+        service.invoices().map((entry) => [entry.invoice, entry.settled]),
+        [[pr, false]],
+      );
 
       const { preimage, published } = service.settle(pr);
       assert.equal(bytesToHex(sha256(hexToBytes(preimage))), invoice.paymentHash);
@@ -95,7 +106,13 @@ describe("a zap through the Lightning test service", () => {
 
       assert.throws(() => service.settle(pr), /already settled/);
       assert.throws(() => service.settle("lnbc1unknown"), /unknown invoice/);
-      assert.deepEqual(service.log.map((entry) => [entry.type, entry.user]), [["payRequest", "hunter"], ["callback", "hunter"]]);
+      assert.deepEqual(
+        service.log.map((entry) => [entry.type, entry.user]),
+        [
+          ["payRequest", "hunter"],
+          ["callback", "hunter"],
+        ],
+      );
       assert.equal(service.requests("callback")[0].query.nostr, zapText);
     });
   }
@@ -137,50 +154,81 @@ async function zapThrough(service, name) {
 }
 
 const MODE_CASES = [
-  ["no-allows-nostr", (service, { payRequest }) => {
-    assert.equal(payRequest.allowsNostr, undefined);
-    assert.equal(payRequest.nostrPubkey, service.nostrPubkey);
-  }],
-  ["no-nostr-pubkey", (service, { payRequest }) => {
-    assert.equal(payRequest.allowsNostr, true);
-    assert.equal(payRequest.nostrPubkey, undefined);
-  }],
-  ["unreachable", async (service, { payRequest }) => {
-    assert.equal(payRequest, RESET);
-    assert.equal(await service.respond({ url: "/lnurlp/user/callback?amount=21000" }), RESET);
-    assert.equal(service.requests("callback", "user").length, 1, "the reset request is still logged");
-  }],
-  ["error", (service, { answer }) => {
-    assert.deepEqual(answer, { status: "ERROR", reason: "route not found" });
-    assert.deepEqual(service.invoices(), []);
-  }, { reason: "route not found" }],
-  ["no-pr", (service, { answer }) => {
-    assert.deepEqual(answer, { routes: [] });
-    assert.deepEqual(service.invoices(), []);
-  }],
-  ["wrong-amount", (service, { invoice, zapText }) => {
-    assert.equal(invoice.amountMsat, "22000");
-    assert.equal(invoice.descriptionHash, sha256Hex(zapText));
-  }],
-  ["wrong-description-hash", (service, { invoice, zapText }) => {
-    assert.equal(invoice.amountMsat, "21000");
-    assert.notEqual(invoice.descriptionHash, sha256Hex(zapText));
-  }],
-  ["expired", (service, { invoice, settled, receipts }) => {
-    assert.ok(invoice.timestamp + invoice.expiry < nowSeconds());
-    assert.match(settled.error, /expired/);
-    assert.equal(receipts.length, 0);
-  }],
-  ["no-receipt", (service, { invoice, settled, receipts }) => {
-    assert.equal(bytesToHex(sha256(hexToBytes(settled.preimage))), invoice.paymentHash);
-    assert.equal(settled.receipt, undefined);
-    assert.equal(receipts.length, 0);
-  }],
-  ["receipt-wrong-key", (service, { receipts }) => {
-    assert.equal(receipts.length, 1);
-    assert.ok(verifyEvent(receipts[0]));
-    assert.notEqual(receipts[0].pubkey, service.nostrPubkey);
-  }],
+  [
+    "no-allows-nostr",
+    (service, { payRequest }) => {
+      assert.equal(payRequest.allowsNostr, undefined);
+      assert.equal(payRequest.nostrPubkey, service.nostrPubkey);
+    },
+  ],
+  [
+    "no-nostr-pubkey",
+    (service, { payRequest }) => {
+      assert.equal(payRequest.allowsNostr, true);
+      assert.equal(payRequest.nostrPubkey, undefined);
+    },
+  ],
+  [
+    "unreachable",
+    async (service, { payRequest }) => {
+      assert.equal(payRequest, RESET);
+      assert.equal(await service.respond({ url: "/lnurlp/user/callback?amount=21000" }), RESET);
+      assert.equal(service.requests("callback", "user").length, 1, "the reset request is still logged");
+    },
+  ],
+  [
+    "error",
+    (service, { answer }) => {
+      assert.deepEqual(answer, { status: "ERROR", reason: "route not found" });
+      assert.deepEqual(service.invoices(), []);
+    },
+    { reason: "route not found" },
+  ],
+  [
+    "no-pr",
+    (service, { answer }) => {
+      assert.deepEqual(answer, { routes: [] });
+      assert.deepEqual(service.invoices(), []);
+    },
+  ],
+  [
+    "wrong-amount",
+    (service, { invoice, zapText }) => {
+      assert.equal(invoice.amountMsat, "22000");
+      assert.equal(invoice.descriptionHash, sha256Hex(zapText));
+    },
+  ],
+  [
+    "wrong-description-hash",
+    (service, { invoice, zapText }) => {
+      assert.equal(invoice.amountMsat, "21000");
+      assert.notEqual(invoice.descriptionHash, sha256Hex(zapText));
+    },
+  ],
+  [
+    "expired",
+    (service, { invoice, settled, receipts }) => {
+      assert.ok(invoice.timestamp + invoice.expiry < nowSeconds());
+      assert.match(settled.error, /expired/);
+      assert.equal(receipts.length, 0);
+    },
+  ],
+  [
+    "no-receipt",
+    (service, { invoice, settled, receipts }) => {
+      assert.equal(bytesToHex(sha256(hexToBytes(settled.preimage))), invoice.paymentHash);
+      assert.equal(settled.receipt, undefined);
+      assert.equal(receipts.length, 0);
+    },
+  ],
+  [
+    "receipt-wrong-key",
+    (service, { receipts }) => {
+      assert.equal(receipts.length, 1);
+      assert.ok(verifyEvent(receipts[0]));
+      assert.notEqual(receipts[0].pubkey, service.nostrPubkey);
+    },
+  ],
 ];
 
 describe("misbehaviour on demand", () => {
@@ -205,7 +253,9 @@ describe("misbehaviour on demand", () => {
 });
 
 const drop = (name) => (draft) => ({ ...draft, tags: draft.tags.filter((tag) => tag[0] !== name) });
-const add = (...tags) => (draft) => ({ ...draft, tags: [...draft.tags, ...tags] });
+const add =
+  (...tags) =>
+  (draft) => ({ ...draft, tags: [...draft.tags, ...tags] });
 
 const INVALID_ZAP_REQUESTS = [
   ["a signature that does not match", (s, h) => ({ ...zapRequest(s, h, 21000), content: "changed" }), /signature/],

@@ -47,11 +47,45 @@ export async function makeTestCertificates(hosts) {
   const openssl = (...args) => run("openssl", args, { cwd: dir });
   await writeFile(at("ca.cnf"), CA_CONFIG);
   await writeFile(at("server.cnf"), serverConfig(hosts));
-  await openssl("req", "-x509", ...P256, "-config", "ca.cnf", "-extensions", "ca", "-days", VALID_DAYS, "-keyout", "ca.key", "-out", "ca.pem");
+  await openssl(
+    "req",
+    "-x509",
+    ...P256,
+    "-config",
+    "ca.cnf",
+    "-extensions",
+    "ca",
+    "-days",
+    VALID_DAYS,
+    "-keyout",
+    "ca.key",
+    "-out",
+    "ca.pem",
+  );
   await openssl("req", "-new", ...P256, "-config", "server.cnf", "-keyout", "server.key", "-out", "server.csr");
-  await openssl("x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-set_serial", `0x${Date.now().toString(16)}`,
-    "-days", VALID_DAYS, "-extfile", "server.cnf", "-extensions", "server", "-out", "server.pem");
-  const [caPem, cert, key] = await Promise.all(["ca.pem", "server.pem", "server.key"].map((name) => readFile(at(name), "utf8")));
+  await openssl(
+    "x509",
+    "-req",
+    "-in",
+    "server.csr",
+    "-CA",
+    "ca.pem",
+    "-CAkey",
+    "ca.key",
+    "-set_serial",
+    `0x${Date.now().toString(16)}`,
+    "-days",
+    VALID_DAYS,
+    "-extfile",
+    "server.cnf",
+    "-extensions",
+    "server",
+    "-out",
+    "server.pem",
+  );
+  const [caPem, cert, key] = await Promise.all(
+    ["ca.pem", "server.pem", "server.key"].map((name) => readFile(at(name), "utf8")),
+  );
   return {
     dir,
     caPath: at("ca.pem"),

@@ -28,16 +28,20 @@ export function checkZapRequest(text, amountParameter) {
   } catch {
     return { reason: "nostr parameter is not JSON" };
   }
-  if (typeof event !== "object" || event === null || !isSigned(event)) return { reason: "zap request has no valid signature" };
+  if (typeof event !== "object" || event === null || !isSigned(event))
+    return { reason: "zap request has no valid signature" };
   if (event.kind !== ZAP_REQUEST_KIND) return { reason: `zap request must be of kind ${ZAP_REQUEST_KIND}` };
   if (event.tags.length === 0) return { reason: "zap request has no tags" };
   const recipients = tagsNamed(event, "p");
-  if (recipients.length !== 1 || !HEX_KEY.test(recipients[0][1] ?? "")) return { reason: "zap request must have exactly one p tag" };
+  if (recipients.length !== 1 || !HEX_KEY.test(recipients[0][1] ?? ""))
+    return { reason: "zap request must have exactly one p tag" };
   if (tagsNamed(event, "e").length > 1) return { reason: "zap request has more than one e tag" };
   if (tagsNamed(event, "P").length > 1) return { reason: "zap request has more than one P tag" };
-  if (tagsNamed(event, "a").some((tag) => !COORDINATE.test(tag[1] ?? ""))) return { reason: "zap request a tag is not an event coordinate" };
+  if (tagsNamed(event, "a").some((tag) => !COORDINATE.test(tag[1] ?? "")))
+    return { reason: "zap request a tag is not an event coordinate" };
   const amounts = tagsNamed(event, "amount");
-  if (amounts.some((tag) => tag[1] !== amountParameter)) return { reason: "zap request amount differs from the amount parameter" };
+  if (amounts.some((tag) => tag[1] !== amountParameter))
+    return { reason: "zap request amount differs from the amount parameter" };
   return { zapRequest: event };
 }
 

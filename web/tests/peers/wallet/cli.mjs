@@ -41,7 +41,8 @@ const wallet = await new WalletService({
 }).start();
 
 const server = http.createServer(async (request, response) => {
-  const reply = (status, value) => response.writeHead(status, { "content-type": "application/json" }).end(JSON.stringify(value));
+  const reply = (status, value) =>
+    response.writeHead(status, { "content-type": "application/json" }).end(JSON.stringify(value));
   try {
     if (request.method === "GET" && request.url === "/requests") return reply(200, wallet.requests);
     if (request.method === "GET" && request.url === "/lookups") return reply(200, wallet.lookups);

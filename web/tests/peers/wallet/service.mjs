@@ -162,7 +162,11 @@ export class WalletService {
   }
 
   /** A signed info event of this wallet, unpublished (for a relay to serve as an old one, say). */
-  infoEvent({ encryptions = this.encryptions, methods = this.methods, createdAt = Math.floor(Date.now() / 1000) } = {}) {
+  infoEvent({
+    encryptions = this.encryptions,
+    methods = this.methods,
+    createdAt = Math.floor(Date.now() / 1000),
+  } = {}) {
     return finalizeEvent(infoTemplate({ encryptions, methods, createdAt }), this.walletSecret);
   }
 
@@ -210,7 +214,9 @@ export class WalletService {
     const request = { id: event.id, invoice: undefined, encryption, created_at: event.created_at, answered: false };
     if (!offered.includes(encryption)) {
       this.requests.push(request);
-      return this.respond(request, "pay_invoice", { error: { code: "UNSUPPORTED_ENCRYPTION", message: `${encryption} is not offered` } });
+      return this.respond(request, "pay_invoice", {
+        error: { code: "UNSUPPORTED_ENCRYPTION", message: `${encryption} is not offered` },
+      });
     }
     const body = JSON.parse(this.decrypt(encryption, event.content));
     if (body.method === "lookup_invoice" && this.methods.includes("lookup_invoice")) {
@@ -225,7 +231,9 @@ export class WalletService {
     request.invoice = body.params?.invoice;
     this.requests.push(request);
     if (body.method !== "pay_invoice") {
-      return this.respond(request, body.method, { error: { code: "NOT_IMPLEMENTED", message: `${body.method} is not offered` } });
+      return this.respond(request, body.method, {
+        error: { code: "NOT_IMPLEMENTED", message: `${body.method} is not offered` },
+      });
     }
 
     const outcome = await this.pay(request.invoice);
@@ -239,7 +247,8 @@ export class WalletService {
     this.lookups.push(request);
     if (this.lookupMode === "silence") return;
     const payment = this.payments.get(request.paymentHash);
-    if (!payment) return this.respond(request, "lookup_invoice", { error: { code: "NOT_FOUND", message: "no such payment" } });
+    if (!payment)
+      return this.respond(request, "lookup_invoice", { error: { code: "NOT_FOUND", message: "no such payment" } });
     const result = {
       type: "outgoing",
       state: payment.state,
@@ -279,7 +288,8 @@ export class WalletService {
       return { error: { code: "PAYMENT_FAILED", message: String(error.message ?? error) } };
     }
     this.payments.set(paymentHash, { state: "settled", preimage, amountMsat, feesMsat: this.feesMsat });
-    if (this.mode === "settle-then-fail") return { error: { code: "PAYMENT_FAILED", message: "test wallet timed out" } };
+    if (this.mode === "settle-then-fail")
+      return { error: { code: "PAYMENT_FAILED", message: "test wallet timed out" } };
     if (this.mode === "wrong-preimage") preimage = bytesToHex(randomBytes(32));
     return { preimage };
   }
@@ -287,11 +297,25 @@ export class WalletService {
   async respond(request, resultType, { result = null, error = null }) {
     const otherKey = this.mode === "other-key" ? generateSecretKey() : undefined;
     const signer = otherKey ?? this.walletSecret;
-    const content = this.encrypt(request.encryption, JSON.stringify({ result_type: resultType, result, error }), signer);
+    const content = this.encrypt(
+      request.encryption,
+      JSON.stringify({ result_type: resultType, result, error }),
+      signer,
+    );
     const answered = this.mode === "other-request" ? bytesToHex(randomBytes(32)) : request.id;
     request.answered = true;
     try {
-      await this.publish({ kind: RESPONSE_KIND, tags: [["p", this.clientPubkey], ["e", answered]], content }, signer);
+      await this.publish(
+        {
+          kind: RESPONSE_KIND,
+          tags: [
+            ["p", this.clientPubkey],
+            ["e", answered],
+          ],
+          content,
+        },
+        signer,
+      );
     } catch (error) {
       // A relay that refuses answers (a test's doing): the answer is lost, as it would be.
       request.answerRefused = String(error.message ?? error);

@@ -22,7 +22,11 @@ function putFirstWhenListed(key: CacheKey, event: NostrEvent): void {
 }
 
 /** The new version takes the place of the one it replaces. */
-export function showApplication(bounty: BountyEvent, application: ApplicationEvent, replaced: ApplicationEvent | undefined): void {
+export function showApplication(
+  bounty: BountyEvent,
+  application: ApplicationEvent,
+  replaced: ApplicationEvent | undefined,
+): void {
   const { shown, whenListed } = keysOf(bounty, application.pubkey);
   if (replaced) removeFromLists([...shown, ...whenListed], replaced.id);
   for (const key of shown) putFirst(key, application);

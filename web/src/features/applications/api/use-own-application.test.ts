@@ -10,7 +10,16 @@ const viewer = "b".repeat(64);
 const bounty = fakeEvent({ kind: 30050, pubkey: "a".repeat(64), tags: [["d", "x"]] });
 const address = `30050:${bounty.pubkey}:x`;
 const application = (created_at: number, status: string) =>
-  fakeEvent({ kind: 30051, pubkey: viewer, created_at, tags: [["d", "mine"], ["a", address], ["s", status]] });
+  fakeEvent({
+    kind: 30051,
+    pubkey: viewer,
+    created_at,
+    tags: [
+      ["d", "mine"],
+      ["a", address],
+      ["s", status],
+    ],
+  });
 let pool: FakePool;
 
 beforeEach(() => {
@@ -33,7 +42,11 @@ describe("useOwnApplication", () => {
 
   it.each([
     ["no relay answered", (q: FakePool["queries"][number]) => q.unanswered(), { state: "unknown" }],
-    ["the relays hold none", (q: FakePool["queries"][number]) => q.answer([]), { state: "known", application: undefined }],
+    [
+      "the relays hold none",
+      (q: FakePool["queries"][number]) => q.answer([]),
+      { state: "known", application: undefined },
+    ],
   ])("%s", async (_name, end, expected) => {
     const { result } = renderHook(() => useOwnApplication(bounty, viewer));
     await act(() => end(pool.queries[0]));

@@ -9,9 +9,7 @@ import { APPLICATION_KIND, bountyAddress, isDeletedBy, type ApplicationEvent, ty
 import { useSubRelays } from "@/shared/stores";
 
 export type OwnApplicationLookup =
-  | { state: "checking" }
-  | { state: "unknown" }
-  | { state: "known"; application: ApplicationEvent | undefined };
+  { state: "checking" } | { state: "unknown" } | { state: "known"; application: ApplicationEvent | undefined };
 
 const NONE: readonly NostrEvent[] = [];
 
@@ -28,7 +26,9 @@ export function useOwnApplication(bounty: BountyEvent, viewer: string): OwnAppli
   });
   // A relay may still hand out an application its author withdrew.
   const withdrawals = useEventCache((s) => s.eventMap[cacheKeys.withdrawnApplications(address)]) ?? NONE;
-  const application = events.find((event) => byViewer(event) && !withdrawals.some((deletion) => isDeletedBy(event, deletion)));
+  const application = events.find(
+    (event) => byViewer(event) && !withdrawals.some((deletion) => isDeletedBy(event, deletion)),
+  );
   // A slower relay may still hold a newer version than the first one to
   // answer, so nothing is known until every relay has. An application
   // cached before (one the viewer just published, say) makes no query.

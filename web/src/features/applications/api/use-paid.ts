@@ -6,7 +6,13 @@ import { useMemo } from "react";
 import type { NostrEvent } from "nostr-tools";
 import { useShallow } from "zustand/react/shallow";
 import { cacheKeys, RELATED_PREFIX, useEventCache, useRelatedEventsQuery } from "@/shared/cache";
-import { paidApplications, ZAP_RECEIPT_KIND, type ApplicationEvent, type BountyEvent, type PaidApplication } from "@/shared/model";
+import {
+  paidApplications,
+  ZAP_RECEIPT_KIND,
+  type ApplicationEvent,
+  type BountyEvent,
+  type PaidApplication,
+} from "@/shared/model";
 import { useSubRelays } from "@/shared/stores";
 
 /** Starts the batched lookup of one application's zap receipts; whether it
@@ -24,9 +30,13 @@ const receiptsKey = (applicationId: string) => cacheKeys.related(RELATED_PREFIX.
 
 /** The listed applications that the bounty's poster paid, as the receipts found so far show. */
 export function usePaidApplications(bounty: BountyEvent, applications: readonly ApplicationEvent[]): PaidApplication[] {
-  const receipts = useEventCache(useShallow((s) => applications.map((application) => s.eventMap[receiptsKey(application.id)])));
+  const receipts = useEventCache(
+    useShallow((s) => applications.map((application) => s.eventMap[receiptsKey(application.id)])),
+  );
   return useMemo(() => {
-    const byId = new Map<string, readonly NostrEvent[] | undefined>(applications.map((application, i) => [application.id, receipts[i]]));
+    const byId = new Map<string, readonly NostrEvent[] | undefined>(
+      applications.map((application, i) => [application.id, receipts[i]]),
+    );
     return paidApplications(applications, (id) => byId.get(id), bounty.pubkey);
   }, [applications, receipts, bounty.pubkey]);
 }

@@ -25,7 +25,9 @@ export function useUserApplications(pubkey: string): PagedList {
 const BOUNTY_ADDRESS = new RegExp(`^${BOUNTY_KIND}:([0-9a-f]{64}):(.*)$`, "s");
 
 /** The author and "d" of the bounty an application names, or undefined for another kind of reference. */
-export function appliedBountyPointer(application: ApplicationEvent): { address: string; author: string; d: string } | undefined {
+export function appliedBountyPointer(
+  application: ApplicationEvent,
+): { address: string; author: string; d: string } | undefined {
   const address = getTagValue("a", application);
   const match = address === undefined ? null : BOUNTY_ADDRESS.exec(address);
   return match && address ? { address, author: match[1], d: match[2] } : undefined;
@@ -38,7 +40,10 @@ const NO_RELAYS: readonly string[] = [];
  * The bounties the applications name, by address: one query for all of
  * them, asked again only when the cached answer lacks one.
  */
-export function useAppliedBounties(pubkey: string, applications: readonly ApplicationEvent[]): { bounties: Map<string, BountyEvent>; checking: boolean } {
+export function useAppliedBounties(
+  pubkey: string,
+  applications: readonly ApplicationEvent[],
+): { bounties: Map<string, BountyEvent>; checking: boolean } {
   const pointers = applications.map(appliedBountyPointer).filter((pointer) => pointer !== undefined);
   const addresses = [...new Set(pointers.map((pointer) => pointer.address))].sort();
   const authors = [...new Set(pointers.map((pointer) => pointer.author))].sort();
@@ -55,7 +60,8 @@ export function useAppliedBounties(pubkey: string, applications: readonly Applic
   const bounties = useMemo(() => {
     const byAddress = new Map<string, BountyEvent>();
     // Newest first: the first version of each address is the current one.
-    for (const bounty of cached) if (!byAddress.has(bountyAddress(bounty))) byAddress.set(bountyAddress(bounty), bounty);
+    for (const bounty of cached)
+      if (!byAddress.has(bountyAddress(bounty))) byAddress.set(bountyAddress(bounty), bounty);
     return byAddress;
   }, [cached]);
   return { bounties, checking: loading || status === "fetching" };

@@ -59,12 +59,36 @@ describe("useBounty", () => {
   });
 
   const byAddress = (pubkey: string, created_at: number) =>
-    fakeEvent({ kind: 5, pubkey, created_at, tags: [["a", `30050:${author}:wanted`], ["k", "30050"]] });
+    fakeEvent({
+      kind: 5,
+      pubkey,
+      created_at,
+      tags: [
+        ["a", `30050:${author}:wanted`],
+        ["k", "30050"],
+      ],
+    });
   it.each([
-    ["with the bounty still on the relay", [wanted, byAddress(author, wanted.created_at)], { bounty: undefined, withdrawn: true }],
-    ["after the relay dropped the bounty", [byAddress(author, wanted.created_at)], { bounty: undefined, withdrawn: true }],
-    ["by someone else than its author", [wanted, byAddress("b".repeat(64), wanted.created_at)], { bounty: wanted, withdrawn: false }],
-    ["before a newer version was written", [wanted, byAddress(author, wanted.created_at - 1)], { bounty: wanted, withdrawn: false }],
+    [
+      "with the bounty still on the relay",
+      [wanted, byAddress(author, wanted.created_at)],
+      { bounty: undefined, withdrawn: true },
+    ],
+    [
+      "after the relay dropped the bounty",
+      [byAddress(author, wanted.created_at)],
+      { bounty: undefined, withdrawn: true },
+    ],
+    [
+      "by someone else than its author",
+      [wanted, byAddress("b".repeat(64), wanted.created_at)],
+      { bounty: wanted, withdrawn: false },
+    ],
+    [
+      "before a newer version was written",
+      [wanted, byAddress(author, wanted.created_at - 1)],
+      { bounty: wanted, withdrawn: false },
+    ],
   ])("reads a deletion request answered %s", async (_name, answer, expected) => {
     const { result } = renderHook(() => useBounty(pointer));
     await act(() => pool.queries[0].answer(answer));

@@ -26,7 +26,9 @@ export interface BountyLookup {
 }
 
 const isBountyAt = (pointer: BountyPointer) => (event: NostrEvent) =>
-  event.kind === BOUNTY_KIND && event.pubkey === pointer.pubkey && (getTagValue("d", event) ?? "") === pointer.identifier;
+  event.kind === BOUNTY_KIND &&
+  event.pubkey === pointer.pubkey &&
+  (getTagValue("d", event) ?? "") === pointer.identifier;
 
 export function useBounty(pointer: BountyPointer): BountyLookup {
   const subRelays = useSubRelays();
@@ -38,7 +40,13 @@ export function useBounty(pointer: BountyPointer): BountyLookup {
   // page's bounty (put there by a payment that finished after its page was
   // left, say) is no reason to skip asking for this one.
   const cacheHolds = (cached: readonly NostrEvent[]) => cached.some(isBountyAt(pointer));
-  const { events, waiting, invalidate, refresh } = useEventQuery({ filter, eventKey: CURRENT_BOUNTY, relays: subRelays, cacheHolds, deletions });
+  const { events, waiting, invalidate, refresh } = useEventQuery({
+    filter,
+    eventKey: CURRENT_BOUNTY,
+    relays: subRelays,
+    cacheHolds,
+    deletions,
+  });
   // A relay that honoured the request no longer has the bounty, only the request.
   const withdrawnByAddress = useEventCache((s) =>
     s.deletions.some((d) => d.pubkey === pointer.pubkey && getTagValues("a", d).includes(address)),
@@ -52,5 +60,10 @@ export function useBounty(pointer: BountyPointer): BountyLookup {
   // query's events leave out a version that a known request withdraws.
   const bounty = events.find(isBountyAt(pointer));
   const withdrawnVersion = useEventCache((s) => s.eventMap[CURRENT_BOUNTY]?.some(isBountyAt(pointer)) ?? false);
-  return { bounty, withdrawn: bounty === undefined && (withdrawnByAddress || withdrawnVersion), settled: !waiting, refresh };
+  return {
+    bounty,
+    withdrawn: bounty === undefined && (withdrawnByAddress || withdrawnVersion),
+    settled: !waiting,
+    refresh,
+  };
 }

@@ -17,8 +17,8 @@ export function WithdrawBountyDialog({ open, busy, onConfirm, onCancel }: Withdr
         <DialogHeader>
           <DialogTitle>Withdraw this bounty?</DialogTitle>
           <DialogDescription>
-            Your relays are asked to delete it, and this program no longer lists it. Relays may keep copies, and
-            other programs may still show it.
+            Your relays are asked to delete it, and this program no longer lists it. Relays may keep copies, and other
+            programs may still show it.
           </DialogDescription>
         </DialogHeader>
         <DialogFooter className="flex-row justify-end gap-2 sm:space-x-0">

@@ -4,7 +4,10 @@ import { lazyComponent } from "@/shared/lib";
 import { TopicSelectPlaceholder } from "./topic-select-placeholder";
 
 // The select's code (and the pop-up machinery it brings) loads after the list is drawn.
-const TopicSelect = lazyComponent(() => import("./topic-select"), (m) => m.TopicSelect);
+const TopicSelect = lazyComponent(
+  () => import("./topic-select"),
+  (m) => m.TopicSelect,
+);
 
 export function BountiesHeading() {
   // A press on the stand-in opens the list as soon as it has loaded.

@@ -19,7 +19,16 @@ type BountyListProps = {
 };
 
 export function BountyList({ source, showProfileInfo = true }: BountyListProps) {
-  const { events: bounties, busy, waiting, noEvents, unreachable, loadMore, refresh, newEvents } = useBountyList(source, {
+  const {
+    events: bounties,
+    busy,
+    waiting,
+    noEvents,
+    unreachable,
+    loadMore,
+    refresh,
+    newEvents,
+  } = useBountyList(source, {
     withAuthors: showProfileInfo,
   });
   useRefreshRequest(refresh);
@@ -49,7 +58,9 @@ export function BountyList({ source, showProfileInfo = true }: BountyListProps) 
           <EmptyListNotice title="No bounties found" description="There are no bounties to display at this time." />
         ))}
       {/* The loading line says it already while nothing is shown. */}
-      {!(waiting && bounties.length === 0) && <LoadMoreButton postsLength={bounties.length} loading={busy} loadFn={loadMore} />}
+      {!(waiting && bounties.length === 0) && (
+        <LoadMoreButton postsLength={bounties.length} loading={busy} loadFn={loadMore} />
+      )}
     </div>
   );
 }

@@ -44,7 +44,11 @@ export function usePostBounty() {
     try {
       await publish(bounty, () => {
         // Lists that may hold the poster's bounties are asked for again.
-        invalidateKeys([cacheKeys.openBounties(), cacheKeys.topicBounties(values.tag), cacheKeys.authorBounties(pubkey)]);
+        invalidateKeys([
+          cacheKeys.openBounties(),
+          cacheKeys.topicBounties(values.tag),
+          cacheKeys.authorBounties(pubkey),
+        ]);
         clearDraft(draftKeys.create());
         navigate("/");
       });

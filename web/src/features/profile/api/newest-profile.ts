@@ -24,7 +24,8 @@ export async function fetchNewestProfile(pubkey: string, relays: readonly string
   const { profileMap, addProfile } = useEventCache.getState();
   let newest = profileMap[pubkey];
   for (const event of answer.events) {
-    if (event.pubkey === pubkey && event.kind === PROFILE_KIND && (!newest || event.created_at > newest.created_at)) newest = event;
+    if (event.pubkey === pubkey && event.kind === PROFILE_KIND && (!newest || event.created_at > newest.created_at))
+      newest = event;
   }
   // Names and pictures across the program follow what was found.
   if (newest && newest !== profileMap[pubkey]) addProfile(pubkey, newest);

@@ -16,7 +16,11 @@ export function useSaveProfile(pubkey: string) {
   const inFlight = useRef(false);
 
   /** The published profile, or undefined when it was not signed or no relay took it (the user is told). */
-  async function save(previous: NostrEvent | undefined, initial: ProfileFields, edited: ProfileFields): Promise<NostrEvent | undefined> {
+  async function save(
+    previous: NostrEvent | undefined,
+    initial: ProfileFields,
+    edited: ProfileFields,
+  ): Promise<NostrEvent | undefined> {
     if (inFlight.current) return undefined;
     inFlight.current = true;
     setSaving(true);
