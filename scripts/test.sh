@@ -30,30 +30,13 @@ phase "web lint"
 phase "web unit tests"
 (cd web && npm test --silent)
 
-# The browser tests mostly wait (on held relays, look-up deadlines, the
-# page's timers), so they run beside the native phases, which mostly compute;
-# their output is shown whole once they end. web/dist is the client the build
-# above embedded; the tests use it as built.
-phase "web browser tests start, beside the native tests"
-browser_log="$build/browser-tests.log"
-# A session of their own, so that a failed native phase ends all of them.
-setsid bash -c 'cd web && exec npm run --silent test:browser:built' >"$browser_log" 2>&1 &
-browser=$!
-trap 'kill -- "-$browser" 2>/dev/null || true' EXIT
-
 phase "native tests"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 
 phase "native tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 bash scripts/sanitize.sh
 
-phase "web browser tests: waiting for them to end"
-browser_status=0
-wait "$browser" || browser_status=$?
-trap - EXIT
-cat "$browser_log"
-if [ "$browser_status" -ne 0 ]; then
-  echo "test: the web browser tests failed (status $browser_status; output above, also in $browser_log)" >&2
-  exit "$browser_status"
-fi
+phase "web browser tests"
+# web/dist is the client the build above embedded; the tests use it as built.
+(cd web && npm run --silent test:browser:built)
 phase "all passed"
